@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// A double as text: 15 significant digits of the exact binary value (ties to even), plain
+// positional notation with "." and never an exponent, trailing zeros and a bare point dropped,
+// "-" before a negative value, "0" for zero. Non-finite values (never produced by the
+// estimate) are written "inf", "-inf" and "nan".
+std::string numberToText(double value);
+
+// Appends numberToText(value) to out without building a temporary string.
+void appendNumberText(std::string& out, double value);
+
+// Reads a number the way the formula evaluator does, step by step in doubles: the point is
+// always "."; a leading "-" negates; every other character that is not a digit, the first "."
+// or an exponent mark is skipped ("0,5" reads 5, "1 234" reads 1234); a second "." ends the
+// reading; "E"/"e" reads the rest as an integer power of ten.
+double textToNumber(std::string_view text);
+
+// An optional "-" or "+", then decimal digits up to the first other character; no digits give
+// 0. The value saturates at the 32-bit range.
+std::int32_t textToInt(std::string_view text);
+
+// The nearest integer, a tie going to the even one.
+double roundHalfEven(double value);
+
+// step times the quotient value / step brought to the nearest integer (ties to even).
+double roundToStep(double value, double step);
+
+} // namespace vertix
