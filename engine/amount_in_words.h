@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/cp1251.h"
+#include "engine/number_in_words.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// The amount block: turns the total with VAT into the line
+// "18% 1234 руб.56 коп.(одна тысяча двести тридцать четыре рубля  56 коп.)" and hands it on.
+class TClassMultiElementEx_38D9940 {
+public:
+    using LineReceiver = std::function<void(const std::string& line)>;
+
+    // "%1" the roubles in words, "%2" the kopecks in digits, "%3" the roubles in digits.
+    static constexpr std::string_view kLineTemplate = "18% %3 руб.%2 коп.(%1 %2 коп.)"_w;
+
+    explicit TClassMultiElementEx_38D9940(LineReceiver receiver);
+
+    // Input: the total with VAT in roubles, already rounded to 0.01. The line goes to the
+    // receiver before this returns.
+    void receiveAmount(double vatTotal) const;
+
+    // The line for an amount, without handing it on.
+    std::string lineFor(double vatTotal) const;
+
+private:
+    THINumInWords m_words;
+    LineReceiver m_receiver;
+};
+
+} // namespace vertix

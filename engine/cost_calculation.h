@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/cp1251.h"
+#include "common/text_table.h"
+#include "engine/formula_evaluator.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// The user's inputs for one work item. The input panel implements it; every operation of the
+// cost calculation reads the fields at the moment it runs, nothing is cached in between.
+struct InputFields {
+    virtual ~InputFields() = default;
+    // A field whose text does not pass the number check has no number.
+    virtual std::optional<double> quantity() const = 0;
+    virtual std::optional<double> indexCoefficient() const = 0;
+    virtual std::optional<double> contractCoefficient() const = 0;
+    // The text of the selected item as the item list shows it; empty when nothing is selected.
+    virtual std::string selectedItemText() const = 0;
+};
+
+// The one user-visible failure: the owner shows it as a modal box with an OK button, no icon.
+inline constexpr std::string_view kInputErrorMessage = "Проверьте правильность исходных данных!"_w;
+inline constexpr std::string_view kInputErrorCaption = "ОШИБКА!!!"_w;
+
+// Prices one work item: (a + b * q) * I * M * K thousand roubles, and the readable formula line.
+class CostCalculation {
+public:
+    using InputErrorHandler = std::function<void(std::string_view message, std::string_view caption)>;
+
+    static constexpr std::string_view kCostFormula = "(%1 + %2 *%3) * %4 *%5 *%6";
+    // First letter Cyrillic "с", three Cyrillic "х", the last sign a Latin "x": the line is
+    // shown as it always was.
+    static constexpr std::string_view kFormulaLineTemplate = "с=(%1+%2х%3)х%4х%5x%6"_w;
+    static constexpr double kCostStep = 0.00001;
+
+    static constexpr std::string_view kUnitPerSize = "км (мВт)"_w;
+    static constexpr std::string_view kUnitPerObject = "объект"_w;
+    static constexpr std::string_view kUnitHeatingSection = "кВт/час"_w;  // section index 4
+    static constexpr std::string_view kUnitConsumerSection = "потребитель"_w; // section index 14
+
+    // coefficients: the coefficient table (36 columns, a in column 2s, b in 2s + 1, row = item);
+    // it, fields and the handler's targets must outlive the calculation.
+    CostCalculation(const TextTable& coefficients, const InputFields& fields,
+                    InputErrorHandler onInputError);
+    CostCalculation(const CostCalculation&) = delete;
+    CostCalculation& operator=(const CostCalculation&) = delete;
+
+    // Updates a, b, "b present" and the unit label from the coefficients of item `item` of
+    // section `section` (0-based). Outside the table a and b have no value.
+    void lookUp(long long section, long long item);
+
+    // Fills the formula line template from a, b and the current fields.
+    void buildFormulaLine();
+
+    // Evaluates the cost once. On success the pending cost becomes the value rounded to
+    // 0.00001 and true is returned; on failure the input-error message is shown, the pending
+    // cost stays as it was and false is returned.
+    bool calculate();
+
+    const std::optional<std::string>& a() const { return m_a; }
+    const std::optional<std::string>& b() const { return m_b; }
+    bool isBPresent() const { return m_bPresent; }
+    const std::string& unitLabel() const { return m_unitLabel; }
+    double pendingCost() const { return m_pendingCost; }
+    const std::string& formulaLine() const { return m_formulaLine; }
+    const InputFields& fields() const { return m_fields; }
+
+private:
+    void connectEvaluator();
+
+    const TextTable& m_coefficients;
+    const InputFields& m_fields;
+    InputErrorHandler m_onInputError;
+    THIMathParse m_evaluator;
+
+    std::optional<std::string> m_a;
+    std::optional<std::string> m_b;
+    bool m_bPresent = false;
+    std::string m_unitLabel{kUnitPerObject};
+    double m_pendingCost = 0.0;
+    std::string m_formulaLine;
+};
+
+// "b present": the text compares greater than "0", byte by byte as unsigned values after a-z
+// are mapped to A-Z, a text that ends first being the smaller. So "0" and "" and "-1" are not
+// present while "0.0" is.
+bool isCoefficientPresent(std::string_view bText);
+
+// The quantity unit label for an item of the section with the given "b present".
+std::string_view quantityUnitLabel(long long section, bool bPresent);
+
+} // namespace vertix

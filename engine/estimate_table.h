@@ -1,0 +1,130 @@
+#pragma once
+
+#include "common/cp1251.h"
+#include "common/shared_values.h"
+#include "common/text_table.h"
+#include "engine/cost_calculation.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vertix {
+
+// Names of the shared values the table publishes.
+inline constexpr std::string_view kTotalName = "ИТОГО"_w;            // roubles, double
+inline constexpr std::string_view kStageTotalName = "Стадия проекта"_w; // roubles, double
+inline constexpr std::string_view kVatTotalName = "ИТОГО с НДС 18%"_w;  // roubles, double
+inline constexpr std::string_view kStageTextName = "Стадия проекта1"_w; // text
+
+// Tells a view of the table about each change in the narrowest terms, so a grid model never
+// has to reset itself for an append. The "about to" calls come before the rows change and the
+// others after, matching what item models need. Every call has an empty default.
+class EstimateChangeListener {
+public:
+    virtual ~EstimateChangeListener() = default;
+    virtual void rowAboutToBeAppended(std::size_t /*index*/) {}
+    virtual void rowAppended(std::size_t /*index*/) {}
+    virtual void rowAboutToBeRemoved(std::size_t /*index*/) {}
+    virtual void rowRemoved(std::size_t /*index*/) {}
+    virtual void allAboutToBeReplaced() {}
+    virtual void allReplaced() {}
+    // The "№" cells of rows first ... last (inclusive) got new texts.
+    virtual void numbersChanged(std::size_t /*first*/, std::size_t /*last*/) {}
+};
+
+// The estimate: one row of five text cells per priced work item, the running sum of the cost
+// column and the totals published from it.
+class EstimateTable {
+public:
+    enum Column : std::size_t {
+        kNumberColumn = 0,
+        kItemColumn = 1,
+        kQuantityColumn = 2,
+        kFormulaColumn = 3,
+        kCostColumn = 4,
+    };
+    static constexpr char kSeparator = ';';
+
+    struct ColumnSetting {
+        std::string_view title;
+        int width;
+    };
+    static constexpr std::array<ColumnSetting, 5> kColumns{{
+        {"№"_w, 40},
+        {"Наименование объекта строительства"_w, 505},
+        {"Кол-во"_w, 60},
+        {"Расчетная формула"_w, 230},
+        {"Стоимость (тыс.руб)"_w, 140},
+    }};
+
+    // Stage list entries and the factors of the hidden list that follows them.
+    static constexpr std::array<std::string_view, 3> kStageTexts{"(П)"_w, "(Р)"_w, "(РП)"_w};
+    static constexpr std::array<double, 3> kStageFactors{500.0, 1000.0, 1250.0};
+
+    // Where every publication goes, in this order.
+    struct Outputs {
+        std::function<void(double vatTotal)> amountInWords;
+        std::function<void(double runningSum)> refreshResults;
+    };
+
+    // cost, shared and the outputs' targets must outlive the table.
+    EstimateTable(CostCalculation& cost, SharedValues& shared, Outputs outputs);
+
+    // At most one listener; nullptr removes it.
+    void setChangeListener(EstimateChangeListener* listener) { m_listener = listener; }
+
+    // Prices the current item and appends its row, then recomputes and renumbers. When the
+    // calculation fails the input-error message shows once and nothing is appended; returns
+    // whether a row was appended.
+    bool add();
+    // Deletes the selected row (none, or an index outside the table, deletes nothing), then
+    // recomputes and renumbers.
+    void remove(std::optional<std::size_t> selectedRow);
+    // Replaces the columns and rows by loaded ones and recomputes; the stored "№" texts stay
+    // until the next add or delete.
+    void replaceAll(TextTable loaded);
+    // Stage index 0, 1, 2 for "(П)", "(Р)", "(РП)"; other indices change nothing.
+    void changeStage(int index);
+    // Recalculates the pending cost and publishes the totals of the running sum.
+    void recompute();
+
+    const TextTable& table() const { return m_table; }
+    std::size_t rowCount() const { return m_table.rowCount(); }
+    std::string rowText(std::size_t row) const { return m_table.rowText(row); }
+    std::optional<std::string> cell(long long column, long long row) const {
+        return m_table.cell(column, row);
+    }
+
+    double runningSum() const { return m_runningSum; }
+    int stageIndex() const { return m_stageIndex; }
+    double stageFactor() const { return kStageFactors[static_cast<std::size_t>(m_stageIndex)]; }
+
+private:
+    void appendRow(TextTable::Row row);
+    void estimateChanged();
+    void publish(double sum);
+    void renumber();
+    static double costOf(const TextTable& table, std::size_t row);
+
+    CostCalculation& m_cost;
+    SharedValues& m_shared;
+    Outputs m_outputs;
+    EstimateChangeListener* m_listener = nullptr;
+
+    TextTable m_table{kSeparator};
+    // The cost cell of every row read by the text-to-number rule, kept beside the rows so a
+    // recompute sums doubles instead of parsing 100 000 texts again; only this class changes
+    // the rows, so the two never drift apart.
+    std::vector<double> m_costs;
+    // Rows 0 ... m_numberedRows - 1 carry their own numbers already; renumbering starts after.
+    std::size_t m_numberedRows = 0;
+    double m_runningSum = 0.0;
+    int m_stageIndex = 0;
+};
+
+} // namespace vertix
