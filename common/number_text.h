@@ -24,6 +24,8 @@ double textToNumber(std::string_view text);
 // An optional "-" or "+", then decimal digits up to the first other character; no digits give
 // 0. The value saturates at the 32-bit range.
 std::int32_t textToInt(std::string_view text);
+// The same reading into 64 bits (saturating), for amounts beyond the 32-bit range.
+std::int64_t textToInt64(std::string_view text);
 
 // The nearest integer, a tie going to the even one.
 double roundHalfEven(double value);
