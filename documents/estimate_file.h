@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/text_table.h"
+#include "documents/file_error.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// Every folder has one place for an estimate: the name typed in a file dialog is not used.
+inline constexpr std::string_view kEstimateFileName = "Vertix.vtx";
+
+std::filesystem::path estimateFilePath(const std::filesystem::path& folder);
+
+// The four colours an old-style header may carry in front of its column specifications
+// (text, text background, background, fourth), in the order they appear.
+using TableColours = std::array<std::int32_t, 4>;
+
+// What a file's bytes make of an estimate table (separator ';').
+struct EstimateFileContents {
+    TextTable table{';'};
+    std::optional<TableColours> colours;
+};
+
+// The file's bytes for a table: line 1 the stored column specifications, each followed by ";",
+// then one line per row with one cell per column; every line ends with CR LF. Cells beyond the
+// last column are not written; the bytes are the table's own (Windows-1251), no BOM.
+std::string estimateFileText(const TextTable& table);
+
+// Reads any bytes as an estimate file: line 1 gives the columns, every further line a row.
+// Never fails; a file that is not an estimate gives whatever columns and rows its lines make.
+EstimateFileContents parseEstimateFile(std::string_view bytes);
+
+struct SaveResult {
+    std::optional<FileError> error;
+    bool ok() const { return !error; }
+};
+
+// Writes "Vertix.vtx" in the folder. The previous file stays intact unless the new one was
+// written completely.
+SaveResult saveEstimate(const std::filesystem::path& folder, const TextTable& table);
+
+struct LoadResult {
+    enum class Status {
+        Loaded,  // contents holds the estimate; the caller replaces its table with it
+        Missing, // there is no "Vertix.vtx" in the folder: nothing is to change
+        Failed,  // the file exists but could not be read: the table stays as it is
+    };
+    Status status;
+    std::optional<EstimateFileContents> contents; // when Loaded
+    std::optional<FileError> error;               // when Failed
+};
+
+LoadResult loadEstimate(const std::filesystem::path& folder);
+
+} // namespace vertix
