@@ -1,0 +1,130 @@
+#include "pricebook/price_book.h"
+
+#include "common/cp1251.h"
+#include "common/text_list.h"
+#include "resources/resources.h"
+
+#include <span>
+
+namespace vertix {
+namespace {
+
+// Short lists that never had a resource of their own.
+constexpr std::string_view kSection2[] = {
+    "2.1. Автономные источники тепла (АИТ) теплопроизводительностью, мВт от 0,5 до 5"_w,
+    "2.2. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 5 до 10"_w,
+    "2.3. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 10 до 20"_w,
+};
+constexpr std::string_view kSection3[] = {
+    "3.1. Высота трубы, м от 6 до 15"_w,
+    "3.2. Высота трубы, м св. 15 до 30"_w,
+    "3.3. Высота трубы, м св. 30 до 60"_w,
+};
+constexpr std::string_view kSection7[] = {
+    "7.1 Переход газопроводов под железными и автомобильными дорогами способом прокола или продавливания"_w,
+    "7.2 Переход газопроводов методом микротоннелирования"_w,
+};
+constexpr std::string_view kSection8[] = {
+    "8.1 Эстакада для надземного перехода газопроводов, м от 15 до 100"_w,
+    "8.2 Эстакада для надземного перехода газопроводов, м св. 100 до 500"_w,
+};
+constexpr std::string_view kSection10[] = {
+    "10.1 Газонаполнительная станция сжиженных газов производительностью, тыс.т/год от 6 до 10"_w,
+    "10.2 Газонаполнительная станция сжиженных газов производительностью, тыс.т/год св. 10 до 25"_w,
+};
+constexpr std::string_view kSection11[] = {
+    "11.1 Районный пункт наполнения баллонов сжиженным газом производительностью 3000 т/год"_w,
+};
+constexpr std::string_view kSection13[] = {
+    "13.1 Электрозащитная установка от коррозии (катодная, электродренажная)"_w,
+};
+// The percentages are part of the text only; these works carry no coefficients.
+constexpr std::string_view kSection19[] = {
+    "подвесной транспорт - 5%"_w,
+    "площадка обслуживания - 5%"_w,
+    "опоры в регуляторном зале - 5%"_w,
+    "навес - 15%"_w,
+    "ограждение - 10%"_w,
+    "крепление продувочной свечи для ШРП - 3%"_w,
+    "ландшафтное озеленение и благоустройство - 3%"_w,
+};
+
+// Where the items of a section come from: a resource, or a list written here.
+struct ItemSource {
+    std::string_view resource;
+    std::span<const std::string_view> builtIn;
+};
+
+// Section 14 reads "Str8" and section 15 "Str7": the resources were numbered before the
+// sections settled into their order.
+const std::array<ItemSource, PriceBook::kSectionCount> kItemSources = {{
+    {"Str1", {}},
+    {{}, kSection2},
+    {{}, kSection3},
+    {"Str2", {}},
+    {"Str3", {}},
+    {"Str4", {}},
+    {{}, kSection7},
+    {{}, kSection8},
+    {"Str5", {}},
+    {{}, kSection10},
+    {{}, kSection11},
+    {"Str6", {}},
+    {{}, kSection13},
+    {"Str8", {}},
+    {"Str7", {}},
+    {"Str9", {}},
+    {"Str10", {}},
+    {"Str11", {}},
+    {{}, kSection19},
+}};
+
+constexpr std::string_view kSectionListResource = "Str12";
+constexpr std::string_view kMatrixResource = "Str16";
+
+// The resources are compiled in and their presence is checked by the data tests, so a missing
+// one can only be a broken build; it reads as an empty text rather than stopping the program.
+std::vector<std::string> resourceLines(std::string_view name) {
+    return splitLines(findResource(name).value_or(std::string_view{}));
+}
+
+std::vector<std::string> itemsOf(const ItemSource& source) {
+    if (!source.resource.empty())
+        return resourceLines(source.resource);
+    return {source.builtIn.begin(), source.builtIn.end()};
+}
+
+const std::vector<std::string> kNoItems;
+
+} // namespace
+
+std::string coefficientColumnTitle(int column) {
+    return std::to_string(column / 2 + 1) + std::string(column % 2 == 0 ? "а"_w : "в"_w);
+}
+
+TextTable makeCoefficientTable(std::string_view matrixText) {
+    // The table is never shown; the width only fills the column specification.
+    constexpr int kHiddenColumnWidth = 150;
+    TextTable table('=');
+    for (int column = 0; column < PriceBook::kCoefficientColumnCount; ++column)
+        table.addColumn(coefficientColumnTitle(column), kHiddenColumnWidth, Alignment::Left);
+    for (const std::string& line : splitLines(matrixText))
+        table.addRowText(line);
+    return table;
+}
+
+PriceBook::PriceBook()
+    : m_sections(resourceLines(kSectionListResource)),
+      m_coefficientTable(
+          makeCoefficientTable(findResource(kMatrixResource).value_or(std::string_view{}))) {
+    for (std::size_t section = 0; section < kItemSources.size(); ++section)
+        m_items[section] = itemsOf(kItemSources[section]);
+}
+
+const std::vector<std::string>& PriceBook::items(long long section) const {
+    if (section < 0 || section >= kSectionCount)
+        return kNoItems;
+    return m_items[static_cast<std::size_t>(section)];
+}
+
+} // namespace vertix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/text_table.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vertix {
+
+// The fixed reference data every work item is priced from: the 19 sections, the items of each
+// section and the coefficient table. Built once by its owner from the built-in resources and
+// never changed afterwards.
+class PriceBook {
+public:
+    static constexpr int kSectionCount = 19;
+    // Sections 1 to 18 have a column pair each; the last one (additional works) has none.
+    static constexpr int kCoefficientColumnCount = 36;
+
+    PriceBook();
+
+    // The section texts in order; the position is the section index used everywhere.
+    const std::vector<std::string>& sections() const { return m_sections; }
+    // The item texts of section index 0 ... 18 in order; an empty list for any other index.
+    const std::vector<std::string>& items(long long section) const;
+    // One row per matrix line; a in column 2s, b in column 2s + 1, the row is the item index.
+    const TextTable& coefficientTable() const { return m_coefficientTable; }
+
+private:
+    std::vector<std::string> m_sections;
+    std::array<std::vector<std::string>, kSectionCount> m_items;
+    TextTable m_coefficientTable;
+};
+
+// The coefficient table filled from the matrix text: "1а", "1в", ... "18а", "18в" as column
+// titles, every line of the text one row cut at "=".
+TextTable makeCoefficientTable(std::string_view matrixText);
+
+// "1а" for column 0, "1в" for column 1, ... "18в" for column 35 (Windows-1251).
+std::string coefficientColumnTitle(int column);
+
+} // namespace vertix
