@@ -66,14 +66,6 @@ bool isCoefficientPresent(std::string_view bText) {
     return compareTextsIgnoringAsciiCase(bText, "0") > 0;
 }
 
-std::string_view quantityUnitLabel(long long section, bool bPresent) {
-    if (section == 4)
-        return CostCalculation::kUnitHeatingSection;
-    if (section == 14)
-        return CostCalculation::kUnitConsumerSection;
-    return bPresent ? CostCalculation::kUnitPerSize : CostCalculation::kUnitPerObject;
-}
-
 CostCalculation::CostCalculation(const TextTable& coefficients, const InputFields& fields,
                                  InputErrorHandler onInputError)
     : m_coefficients(coefficients), m_fields(fields), m_onInputError(std::move(onInputError)),
@@ -107,11 +99,12 @@ void CostCalculation::connectEvaluator() {
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
-    // b decides "b present" and the unit label; a is read after it.
-    m_b = m_coefficients.cell(2 * section + 1, item);
-    m_bPresent = isCoefficientPresent(m_b.value_or(std::string()));
-    m_unitLabel = quantityUnitLabel(section, m_bPresent);
-    m_a = m_coefficients.cell(2 * section, item);
+    CoefficientPair pair = lookupCoefficients(m_coefficients, section, item);
+    m_a = std::move(pair.a);
+    m_b = std::move(pair.b);
+    const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
+    m_bPresent = isCoefficientPresent(bText);
+    m_unitLabel = quantityUnitLabel(section, bText);
 }
 
 void CostCalculation::buildFormulaLine() {

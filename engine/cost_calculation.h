@@ -3,6 +3,7 @@
 #include "common/cp1251.h"
 #include "common/text_table.h"
 #include "engine/formula_evaluator.h"
+#include "pricebook/coefficients.h"
 
 #include <functional>
 #include <optional>
@@ -38,11 +39,6 @@ public:
     static constexpr std::string_view kFormulaLineTemplate = "с=(%1+%2х%3)х%4х%5x%6"_w;
     static constexpr double kCostStep = 0.00001;
 
-    static constexpr std::string_view kUnitPerSize = "км (мВт)"_w;
-    static constexpr std::string_view kUnitPerObject = "объект"_w;
-    static constexpr std::string_view kUnitHeatingSection = "кВт/час"_w;  // section index 4
-    static constexpr std::string_view kUnitConsumerSection = "потребитель"_w; // section index 14
-
     // coefficients: the coefficient table (36 columns, a in column 2s, b in 2s + 1, row = item);
     // it, fields and the handler's targets must outlive the calculation.
     CostCalculation(const TextTable& coefficients, const InputFields& fields,
@@ -50,8 +46,9 @@ public:
     CostCalculation(const CostCalculation&) = delete;
     CostCalculation& operator=(const CostCalculation&) = delete;
 
-    // Updates a, b, "b present" and the unit label from the coefficients of item `item` of
-    // section `section` (0-based). Outside the table a and b have no value.
+    // Updates a, b, "b present" and the quantity unit label (one of the price book's unit
+    // words) from the coefficients of item `item` of section `section` (0-based). Outside the
+    // table a and b have no value.
     void lookUp(long long section, long long item);
 
     // Fills the formula line template from a, b and the current fields.
@@ -90,8 +87,5 @@ private:
 // are mapped to A-Z, a text that ends first being the smaller. So "0" and "" and "-1" are not
 // present while "0.0" is.
 bool isCoefficientPresent(std::string_view bText);
-
-// The quantity unit label for an item of the section with the given "b present".
-std::string_view quantityUnitLabel(long long section, bool bPresent);
 
 } // namespace vertix

@@ -34,19 +34,19 @@ TEST(CoefficientLookup, ReadsThePairOfTheSectionAndTheUnitLabel) {
         std::string_view unit;
     };
     const Case cases[] = {
-        {"b zero counts objects", 0, 0, "10.578", "0", false, CostCalculation::kUnitPerObject},
-        {"b positive measures size", 0, 1, "11.3", "1.140", true, CostCalculation::kUnitPerSize},
-        {"empty cells of a filled pair", 1, 2, "", "", false, CostCalculation::kUnitPerObject},
+        {"b zero counts objects", 0, 0, "10.578", "0", false, kUnitPerObject},
+        {"b positive measures size", 0, 1, "11.3", "1.140", true, kUnitPerSize},
+        {"empty cells of a filled pair", 1, 2, "", "", false, kUnitPerObject},
         {"section 5 keeps b present", 4, 0, "2.812", "1.888", true,
-         CostCalculation::kUnitHeatingSection},
-        {"section 15 with b", 14, 0, "30", "0.087", true, CostCalculation::kUnitConsumerSection},
-        {"section 15 without b", 14, 1, "7", "0", false, CostCalculation::kUnitConsumerSection},
-        {"a may be zero", 17, 0, "0", "1.773", true, CostCalculation::kUnitPerSize},
+         kUnitHeatPower},
+        {"section 15 with b", 14, 0, "30", "0.087", true, kUnitConsumers},
+        {"section 15 without b", 14, 1, "7", "0", false, kUnitConsumers},
+        {"a may be zero", 17, 0, "0", "1.773", true, kUnitPerSize},
         {"section 19 lies outside", 18, 0, std::nullopt, std::nullopt, false,
-         CostCalculation::kUnitPerObject},
+         kUnitPerObject},
         {"row beyond the matrix", 0, 3, std::nullopt, std::nullopt, false,
-         CostCalculation::kUnitPerObject},
-        {"negative row", 0, -1, std::nullopt, std::nullopt, false, CostCalculation::kUnitPerObject},
+         kUnitPerObject},
+        {"negative row", 0, -1, std::nullopt, std::nullopt, false, kUnitPerObject},
     };
     const TextTable matrix = test::coefficientFixture();
     FakeFields fields;
@@ -69,7 +69,7 @@ TEST(CostCalculation, StartsWithNothingLookedUp) {
     CostCalculation cost(matrix, fields, nullptr);
     EXPECT_EQ(cost.a(), std::nullopt);
     EXPECT_FALSE(cost.isBPresent());
-    EXPECT_EQ(cost.unitLabel(), CostCalculation::kUnitPerObject);
+    EXPECT_EQ(cost.unitLabel(), kUnitPerObject);
     EXPECT_EQ(cost.pendingCost(), 0.0);
     EXPECT_EQ(cost.formulaLine(), "");
 }
