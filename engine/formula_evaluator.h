@@ -55,10 +55,22 @@ public:
     bool lastFailed() const { return m_lastFailed; }
 
 private:
-    // (implementation members follow)
+    void fail(int kind);
+    void deliver(double value);
+
     Settings m_settings;
     double m_lastResult;
     bool m_lastFailed = false;
+
+    std::string m_text;                    // the formula with the end mark appended
+    double m_angleFactor;
+    std::vector<ArgumentSource> m_sources; // source k at k - 1
+    std::vector<double> m_argumentCache;   // what each source answered in this evaluation
+    std::vector<unsigned char> m_isArgumentCached;
+    std::string m_numberScratch;           // reused for numbers written with blanks
+    std::function<void(double)> m_resultReceiver;
+    std::function<void(std::int32_t)> m_integerResultReceiver;
+    std::function<void(int)> m_errorReceiver;
 };
 
 } // namespace vertix

@@ -1,0 +1,96 @@
+#include "engine/formula_evaluator.h"
+
+#include "common/number_text.h"
+#include "engine/formula_parser.h"
+#include "engine/formula_scanner.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vertix {
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295; // pi / 180
+
+} // namespace
+
+THIMathParse::THIMathParse(Settings settings)
+    : m_settings(std::move(settings)),
+      m_lastResult(m_settings.defaultValue),
+      m_text(m_settings.formula + kFormulaEndMark),
+      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0) {
+    const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
+    m_sources.resize(count);
+    m_argumentCache.assign(count, 0.0);
+    m_isArgumentCached.assign(count, 0);
+}
+
+void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
+    if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size())
+        m_sources[static_cast<std::size_t>(k) - 1] = std::move(source);
+}
+
+void THIMathParse::setResultReceiver(std::function<void(double)> receiver) {
+    m_resultReceiver = std::move(receiver);
+}
+
+void THIMathParse::setIntegerResultReceiver(std::function<void(std::int32_t)> receiver) {
+    m_integerResultReceiver = std::move(receiver);
+}
+
+void THIMathParse::setErrorReceiver(std::function<void(int kind)> receiver) {
+    m_errorReceiver = std::move(receiver);
+}
+
+void THIMathParse::evaluate() {
+    std::fill(m_isArgumentCached.begin(), m_isArgumentCached.end(), 0);
+    if (m_lastFailed)
+        m_lastResult = m_settings.defaultValue;
+
+    const FormulaArguments arguments{m_sources, m_argumentCache, m_isArgumentCached, m_lastResult};
+    FormulaParser parser(m_text, arguments, m_angleFactor, m_numberScratch);
+    double value = 0.0;
+    bool succeeded = false;
+    try {
+        succeeded = parser.run(value);
+    } catch (...) {
+        // A source that throws cannot give a number: the evaluation fails like any other
+        // calculation, and nothing escapes to the caller.
+        fail(kCalculationError);
+        return;
+    }
+    if (!succeeded) {
+        fail(static_cast<int>(parser.error()));
+        return;
+    }
+    deliver(value);
+}
+
+void THIMathParse::fail(int kind) {
+    m_lastFailed = true;
+    if (m_errorReceiver)
+        m_errorReceiver(kind);
+}
+
+void THIMathParse::deliver(double value) {
+    if (m_settings.resultKind == ResultKind::Integer) {
+        const double whole = roundHalfEven(value);
+        // A value beyond 32 bits has no integer result: an overflow, not a wrapped number.
+        if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+            fail(kCalculationError);
+            return;
+        }
+        m_lastResult = value;
+        m_lastFailed = false;
+        if (m_integerResultReceiver)
+            m_integerResultReceiver(static_cast<std::int32_t>(whole));
+        return;
+    }
+    m_lastResult = value;
+    m_lastFailed = false;
+    if (m_resultReceiver)
+        m_resultReceiver(value);
+}
+
+} // namespace vertix

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/formula_evaluator.h"
+#include "engine/formula_functions.h"
+#include "engine/formula_operators.h"
+#include "engine/formula_scanner.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// Deepest nesting of brackets, function calls and argument forms that a formula may use; a
+// deeper formula is a syntax error. It bounds the recursion of the parser, whose every level
+// of nesting costs about a dozen stack frames (much larger under AddressSanitizer).
+inline constexpr int kMaxFormulaNesting = 256;
+
+enum class FormulaError { Syntax = THIMathParse::kSyntaxError, Calculation = THIMathParse::kCalculationError };
+
+// What the argument references of one evaluation read and fill.
+struct FormulaArguments {
+    std::span<const ArgumentSource> sources; // source k at k - 1
+    std::span<double> cache;
+    std::span<unsigned char> isCached; // cleared by the caller before the evaluation
+    double lastResult = 0.0;           // "%0"
+};
+
+// One evaluation of a formula text: recursive descent with one function per level, computing
+// as it reads. The first error ends it.
+class FormulaParser {
+public:
+    FormulaParser(std::string_view textWithEndMark, const FormulaArguments& arguments, double angleFactor,
+                  std::string& numberScratch)
+        : m_scanner(textWithEndMark), m_arguments(arguments), m_angleFactor(angleFactor), m_scratch(numberScratch) {}
+
+    // The value of the whole formula; false with error() set when it fails.
+    [[nodiscard]] bool run(double& value);
+    FormulaError error() const { return m_error; }
+
+private:
+    [[nodiscard]] bool comparison(double& value);
+    [[nodiscard]] bool sum(double& value);
+    [[nodiscard]] bool product(double& value);
+    [[nodiscard]] bool power(double& value);
+    [[nodiscard]] bool signedOperand(double& value);
+    [[nodiscard]] bool logical(double& value);
+    [[nodiscard]] bool operand(double& value);
+
+    [[nodiscard]] bool binaryLevel(OperatorLevel level, bool (FormulaParser::*next)(double&), double& value);
+    [[nodiscard]] bool number(double& value);
+    [[nodiscard]] bool named(double& value);
+    [[nodiscard]] bool bracketed(double& value);
+    [[nodiscard]] bool functionCall(const FormulaFunction& function, double& value);
+    [[nodiscard]] bool argumentReference(double& value);
+    [[nodiscard]] bool plainArgument(int k, double& value);
+    [[nodiscard]] bool argumentCall(const ArgumentSource& source, double& value);
+    [[nodiscard]] bool argumentItem(const ArgumentSource& source, double& value);
+
+    void advance();
+    [[nodiscard]] bool enterNesting();
+    [[nodiscard]] bool fail(FormulaError error);
+    [[nodiscard]] bool finite(double result, double& value);
+
+    FormulaScanner m_scanner;
+    const BinaryOperator* m_operator = nullptr; // the operator the current token spells
+    const FormulaArguments& m_arguments;
+    double m_angleFactor;
+    std::string& m_scratch;
+    int m_nesting = 0;
+    FormulaError m_error = FormulaError::Syntax;
+};
+
+} // namespace vertix

@@ -1,0 +1,598 @@
+#include "engine/formula_evaluator.h"
+
+#include "common/cp1251.h"
+#include "engine/formula_parser.h"
+#include "engine/formula_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vertix {
+namespace {
+
+using namespace vertix::literals;
+
+constexpr int kSyntax = THIMathParse::kSyntaxError;
+constexpr int kCalculation = THIMathParse::kCalculationError;
+
+// What one evaluation delivered; exactly one receiver call is expected.
+struct Delivery {
+    std::optional<double> value;
+    std::optional<std::int32_t> integer;
+    std::optional<int> error;
+    int receiverCalls = 0;
+};
+
+// An evaluator whose source k answers answers[k - 1] and records every question, "k" for a
+// plain read and "k(x)" for the call form.
+class Harness {
+public:
+    explicit Harness(std::string formula, std::vector<ArgumentValue> answers = {std::int64_t{1}, std::int64_t{2},
+                                                                               std::int64_t{3}, std::int64_t{4},
+                                                                               std::int64_t{5}, std::int64_t{6}},
+                     ResultKind kind = ResultKind::Real, AngleUnit unit = AngleUnit::Radians, double defaultValue = 0.0)
+        : m_answers(std::move(answers)),
+          m_evaluator({std::move(formula), static_cast<int>(m_answers.size()), kind, defaultValue, unit}) {
+        for (int k = 1; k <= static_cast<int>(m_answers.size()); ++k)
+            m_evaluator.setArgumentSource(k, {[this, k](std::optional<double> parameter) {
+                                                  asked.push_back(std::to_string(k));
+                                                  if (parameter)
+                                                      asked.back() += "(" + std::to_string(int(*parameter)) + ")";
+                                                  return m_answers[k - 1];
+                                              },
+                                              {}, {}});
+        m_evaluator.setResultReceiver([this](double v) { record().value = v; });
+        m_evaluator.setIntegerResultReceiver([this](std::int32_t v) { record().integer = v; });
+        m_evaluator.setErrorReceiver([this](int kind) { record().error = kind; });
+    }
+
+    Delivery evaluate() {
+        m_last = {};
+        m_evaluator.evaluate();
+        EXPECT_EQ(m_last.receiverCalls, 1) << "exactly one receiver per evaluation";
+        return m_last;
+    }
+
+    THIMathParse& evaluator() { return m_evaluator; }
+    void answer(int k, ArgumentValue value) { m_answers[k - 1] = std::move(value); }
+
+    std::vector<std::string> asked;
+
+private:
+    Delivery& record() {
+        ++m_last.receiverCalls;
+        return m_last;
+    }
+
+    std::vector<ArgumentValue> m_answers;
+    THIMathParse m_evaluator;
+    Delivery m_last;
+};
+
+// An expected outcome: a value (exact unless a tolerance is given) or an error kind.
+struct Expect {
+    std::optional<double> value;
+    std::optional<int> error;
+    double tolerance = 0.0;
+};
+Expect is(double v) { return {v, std::nullopt}; }
+Expect about(double v, double tolerance) { return {v, std::nullopt, tolerance}; }
+Expect fails(int kind) { return {std::nullopt, kind}; }
+
+struct Case {
+    const char* formula;
+    Expect expect;
+};
+
+void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("formula: \"") + c.formula + "\"");
+        Harness harness(c.formula);
+        const Delivery got = harness.evaluate();
+        if (c.expect.error) {
+            ASSERT_TRUE(got.error.has_value()) << "got the value " << got.value.value_or(NAN);
+            EXPECT_EQ(*got.error, *c.expect.error);
+            EXPECT_TRUE(harness.evaluator().lastFailed());
+            continue;
+        }
+        ASSERT_TRUE(got.value.has_value()) << "got the error kind " << got.error.value_or(-1);
+        if (c.expect.tolerance > 0.0)
+            EXPECT_NEAR(*got.value, *c.expect.value, c.expect.tolerance);
+        else
+            EXPECT_EQ(*got.value, *c.expect.value);
+        EXPECT_FALSE(harness.evaluator().lastFailed());
+    }
+}
+
+TEST(FormulaEvaluator, PrecedenceAndSigns) {
+    check({
+        {"2 + 3 * 4", is(14)},
+        {"(2 + 3) * 4", is(20)},
+        {"1 - 2 - 3", is(-4)},
+        {"8 / 4 / 2", is(1)},
+        {"-2^2", is(4)},        // the sign binds looser than "^"
+        {"2^3^2", is(64)},      // "^" is left-associative
+        {"1 + 2 and 0", is(1)}, // "and" binds tighter than "+"
+        {"2 * 3 and 0", is(0)},
+        {"-1 and 1", is(-1)},
+        {"1 < 2 < 3", is(1)},
+        {"1 < 2 + 3", is(1)},
+        {"3 = 1 + 2", is(1)},
+        {"2 <= 2", is(1)},
+        {"3 >= 4", is(0)},
+        {"2 > 1", is(1)},
+        {"1 < -2", is(0)},      // a sign may follow a comparison
+        {"5 div -2", is(-2)},   // and a named operator
+        {"+5", is(5)},
+        {"-5", is(-5)},
+        {"2*(-3)", is(-6)},
+        {"2^(-1)", is(0.5)},
+        {"2*-3", fails(kSyntax)}, // an arithmetic operator followed by a sign
+        {"2^-1", fails(kSyntax)},
+        {"- -1", fails(kSyntax)},
+        {"2 - +1", fails(kSyntax)},
+        {"1 <> 2", fails(kSyntax)},
+        {"1 == 1", fails(kSyntax)},
+        {"1 or 0", is(1)},
+        {"0 or 0", is(0)},
+        {"0.5 and 2", is(1)},
+        {"1 xor 1", is(0)},
+        {"2 xor 0", is(1)},
+        {"1 AND 1", is(1)},
+    });
+}
+
+TEST(FormulaEvaluator, NumbersAndConstants) {
+    check({
+        {"1.5e3", is(1500)},
+        {"1.5 e 3", is(1500)}, // blanks inside a number before its exponent
+        {"1.5E+3", is(1500)},
+        {"15e-1", is(1.5)},
+        {"2 e - 1", is(0.2)},
+        {".5", is(0.5)},
+        {"5.", is(5)},
+        {"\t1\t+ 2 ", is(3)},
+        {"2e", fails(kSyntax)},
+        {"2 exp(1)", fails(kSyntax)}, // the "e" is read as an exponent
+        {".", fails(kSyntax)},
+        {"1.2.3", fails(kSyntax)},
+        {"1 234", fails(kSyntax)},
+        {"1e400", fails(kCalculation)},
+        {"1e-400", is(0)}, // underflow is silent
+        {"$ff", is(255)},
+        {"0xff", is(255)},
+        {"0x1e5", is(485)},
+        {"$FFFFFFFF", is(-1)},
+        {"$7fffffff", is(2147483647)},
+        {"$100000001", is(1)}, // only the last eight digits count
+        {"0XFF", fails(kSyntax)},
+        {"$", fails(kSyntax)},
+        {"0x", fails(kSyntax)},
+        {"$ffg", fails(kSyntax)},
+        {"pi", is(3.141592653589793)},
+        {"PI", is(3.141592653589793)},
+        {"e", is(2.718281828459045)},
+        {"2*E", is(2 * 2.718281828459045)},
+        {"pi()", fails(kSyntax)},
+        {"pie", fails(kSyntax)},
+        {"and", fails(kSyntax)},
+    });
+}
+
+TEST(FormulaEvaluator, BadTextIsASyntaxError) {
+    check({
+        {"", fails(kSyntax)},
+        {"   ", fails(kSyntax)},
+        {"1 2", fails(kSyntax)},
+        {"1+", fails(kSyntax)},
+        {"(1", fails(kSyntax)},
+        {"1)", fails(kSyntax)},
+        {")", fails(kSyntax)},
+        {"[1]", fails(kSyntax)},
+        {"1,2", fails(kSyntax)},
+        {"1\r\n+2", fails(kSyntax)}, // line breaks are not blanks
+        {"1\n", fails(kSyntax)},
+        {"1;", fails(kSyntax)},
+        {"{1}", fails(kSyntax)},
+        {"\"1\"", fails(kSyntax)},
+        {"1 + 2\x01 trailing junk", is(3)}, // a byte of code 1 ends the formula
+        {"\x01", fails(kSyntax)},
+        {"1 \xFF", fails(kSyntax)},
+    });
+    // NUL is an ordinary byte, not an end.
+    Harness nul(std::string("1\0", 2));
+    EXPECT_EQ(nul.evaluate().error, kSyntax);
+}
+
+TEST(FormulaEvaluator, PowerDivAndMod) {
+    check({
+        {"5^0", is(1)},
+        {"0^0.5", is(0)},
+        {"0^3", is(0)},
+        {"(-2)^3", is(-8)},
+        {"(-2)^(-2)", is(0.25)},
+        {"4^0.5", about(2, 1e-15)},
+        {"2^1023", is(8.98846567431158e307)}, // no squaring beyond what the result needs
+        {"2^1024", fails(kCalculation)},
+        {"2^(-1074)", is(4.9406564584124654e-324)},
+        {"2^(-1080)", is(0)},
+        {"(-1)^2147483647", is(-1)},
+        {"1^2147483648", is(1)},                // beyond 32 bits the exponent is not integral
+        {"(-1)^2147483648", fails(kCalculation)}, // so a negative base fails
+        {"0^0", fails(kCalculation)},
+        {"0^(-2)", fails(kCalculation)},
+        {"0^(-0.5)", fails(kCalculation)},
+        {"(-8)^(1/3)", fails(kCalculation)},
+        {"6.5 div 2", is(3)},
+        {"7.5 div 2", is(4)},
+        {"2.5 div 1", is(2)}, // ties to even
+        {"3.5 div 1", is(4)},
+        {"-7 div 2", is(-3)},
+        {"-7 mod 2", is(-1)},
+        {"7 mod -2", is(1)},
+        {"0.5 mod 3", is(0)},
+        {"7 DIV 2", is(3)},
+        {"5 div 0", fails(kCalculation)},
+        {"5 mod 0", fails(kCalculation)},
+        {"5 div 0.4", fails(kCalculation)}, // the divisor rounds to 0
+        {"1e19 div 1", fails(kCalculation)}, // beyond 64 bits
+        {"-2^63 div -1", fails(kCalculation)}, // the one quotient beyond 64 bits
+    });
+}
+
+TEST(FormulaEvaluator, CalculationErrors) {
+    check({
+        {"1/0", fails(kCalculation)},
+        {"0/0", fails(kCalculation)},
+        {"1e308*10", fails(kCalculation)},
+        {"-1e308-1e308", fails(kCalculation)},
+        {"1e-308/1e10", about(1e-318, 1e-322)}, // a denormal, silently
+        {"sqrt(-1)", fails(kCalculation)},
+        {"ln(0)", fails(kCalculation)},
+        {"lg(-1)", fails(kCalculation)},
+        {"arcsin(2)", fails(kCalculation)},
+        {"arccos(-1.5)", fails(kCalculation)},
+        {"ctg(0)", fails(kCalculation)},
+        {"cth(0)", fails(kCalculation)},
+        {"arcth(1)", fails(kCalculation)},
+        {"arccth(1)", fails(kCalculation)},
+        {"arcch(0.5)", fails(kCalculation)},
+        {"log(1, 8)", fails(kCalculation)},
+        {"log(0, 8)", fails(kCalculation)}, // ln 0 on the way, though the quotient is -0
+        {"sh(1000)", fails(kCalculation)},
+        {"th(400)", fails(kCalculation)},   // exp(800) overflows on the way
+        {"th(-400)", is(-1)},               // exp(-800) underflows silently
+        {"exp(-1000)", is(0)},
+        {"sqr(1e200)", fails(kCalculation)},
+        {"round(7, 0)", fails(kCalculation)},
+        {"1 + 1/0 > 0", fails(kCalculation)},
+    });
+}
+
+TEST(FormulaEvaluator, Functions) {
+    const double pi = 3.141592653589793;
+    check({
+        {"SIN(0)", is(0)},
+        {"cos(0)", is(1)},
+        {"sin(pi/2)", is(1)},
+        {"tg(0)", is(0)},
+        {"ctg(pi/4)", about(1, 1e-15)},
+        {"arccos(1)", is(0)},
+        {"arcsin(1)", is(pi / 2)},
+        {"arctg(1)", is(pi / 4)},
+        {"arcctg(0)", is(pi / 2)},
+        {"atan(1, 1)", is(0.7853981633974483)},
+        {"atan(0, -1)", is(pi)},
+        {"ch(0)", is(1)},
+        {"sh(0)", is(0)},
+        {"th(0)", is(0)},
+        {"arcch(1)", is(0)},
+        {"arcsh(0)", is(0)},
+        {"arcth(0)", is(0)},
+        {"arccth(2)", is(0.5493061443340549)},
+        {"log(2, 8)", is(3)},
+        {"lg(1000)", about(3, 1e-15)},
+        {"ln(e)", is(1)},
+        {"exp(0)", is(1)},
+        {"sqr(-3)", is(9)},
+        {"sqrt(16)", is(4)},
+        {"abs(-2)", is(2)},
+        {"sign(-3)", is(-1)},
+        {"sign(0)", is(0)},
+        {"sign(5)", is(1)},
+        {"round(2.5)", is(2)},
+        {"round(3.5)", is(4)},
+        {"round(-2.5)", is(-2)},
+        {"round(1234.5678, 0.01)", about(1234.57, 1e-12)}, // "0.01" reads stepwise, a bit above 0.01
+        {"trunc(-2.7)", is(-2)},
+        {"trunc(17, 5)", is(15)},
+        {"frac(-2.7)", about(-0.7, 1e-15)},
+        {"frac(17, 5)", about(2, 1e-15)},
+        {"min(3, 1, 2)", is(1)},
+        {"max(1, 5, 3)", is(5)},
+        {"max(4)", is(4)},
+        {"min(2, max(1, 3), -1 + 0)", is(-1)},
+        {"sin (0)", is(0)},
+        {"sin(1, 2)", fails(kSyntax)},
+        {"round(1, 2, 3)", fails(kSyntax)},
+        {"atan(1)", fails(kSyntax)},
+        {"log(2)", fails(kSyntax)},
+        {"min()", fails(kSyntax)},
+        {"sin", fails(kSyntax)},
+        {"sin 1", fails(kSyntax)},
+        {"sin(1", fails(kSyntax)},
+        {"sin(1, 1/0)", fails(kSyntax)}, // the surplus argument is refused before it is read
+    });
+}
+
+TEST(FormulaEvaluator, DegreesScaleTheAnglesOfTrigonometry) {
+    Harness sine("sin(90)", {}, ResultKind::Real, AngleUnit::Degrees);
+    EXPECT_EQ(sine.evaluate().value, 1.0);
+    Harness arc("arctg(1)", {}, ResultKind::Real, AngleUnit::Degrees);
+    EXPECT_NEAR(*arc.evaluate().value, 45.0, 1e-12);
+    Harness natural("ln(e)", {}, ResultKind::Real, AngleUnit::Degrees);
+    EXPECT_EQ(natural.evaluate().value, 1.0);
+}
+
+TEST(FormulaEvaluator, IntegerResultsRoundToEven) {
+    struct IntegerCase {
+        const char* formula;
+        std::optional<std::int32_t> integer;
+    };
+    const IntegerCase cases[] = {
+        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7 / 2", 4}, {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt}, // no 32-bit value: an overflow, never a wrapped number
+    };
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Harness harness(c.formula, {}, ResultKind::Integer);
+        const Delivery got = harness.evaluate();
+        EXPECT_FALSE(got.value.has_value()) << "integer results go to the integer receiver";
+        EXPECT_EQ(got.integer, c.integer);
+        if (!c.integer) {
+            EXPECT_EQ(got.error, kCalculation);
+        }
+    }
+    // The last result keeps the unrounded value.
+    Harness last("2.5", {std::int64_t{0}}, ResultKind::Integer);
+    last.evaluate();
+    EXPECT_EQ(last.evaluator().lastResult(), 2.5);
+}
+
+TEST(FormulaArguments, CostFormulaAsksEachSourceOnceInOrder) {
+    Harness harness("(%1 + %2 *%3) * %4 *%5 *%6");
+    EXPECT_EQ(harness.evaluate().value, 840.0);
+    EXPECT_EQ(harness.asked, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    // Every evaluation asks afresh.
+    harness.answer(1, 2.0);
+    EXPECT_EQ(harness.evaluate().value, 960.0);
+    EXPECT_EQ(harness.asked.size(), 12u);
+}
+
+TEST(FormulaArguments, ReferencesAndForms) {
+    struct ArgumentCase {
+        const char* formula;
+        Expect expect;
+        std::vector<std::string> asked;
+    };
+    const ArgumentCase cases[] = {
+        {"%1 + %1", is(2), {"1"}},            // the answer is cached within the evaluation
+        {"% 1", is(1), {"1"}},
+        {"%2 * %3 - %2", is(4), {"2", "3"}},
+        {"%1(7) + %1(8) + %1", is(3), {"1(7)", "1(8)", "1"}}, // the call form bypasses the cache
+        {"%1 (2)", is(1), {"1(2)"}},          // blanks before "(" still make the call form
+        {"%6", is(6), {"6"}},
+        {"%0", is(0), {}},
+        {"%7", fails(kSyntax), {}},
+        {"%99999999999999999999", fails(kSyntax), {}},
+        {"%", fails(kSyntax), {}},
+        {"%x", fails(kSyntax), {}},
+        {"%1.0", fails(kSyntax), {}},
+        {"%$1", fails(kSyntax), {}},
+        {"%0(2)", fails(kSyntax), {}},
+        {"%1(2", fails(kSyntax), {}},
+        {"%2[%3]", fails(kCalculation), {"3"}}, // no list: fails once the index is read
+        {"%2[1, 2]", fails(kCalculation), {}},
+        {"%2[1", fails(kCalculation), {}},
+        {"%1 + %2 / 0 + %3", fails(kCalculation), {"1", "2"}}, // stops at once
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Harness harness(c.formula);
+        const Delivery got = harness.evaluate();
+        EXPECT_EQ(got.value, c.expect.value);
+        EXPECT_EQ(got.error, c.expect.error);
+        EXPECT_EQ(harness.asked, c.asked);
+    }
+}
+
+TEST(FormulaArguments, AnswersBecomeNumbers) {
+    struct AnswerCase {
+        const char* name;
+        ArgumentValue answer;
+        Expect plain;  // "%1"
+        Expect called; // "%1(0)"
+    };
+    const AnswerCase cases[] = {
+        {"integer", std::int64_t{-7}, is(-7), is(-7)},
+        {"real", 2.25, is(2.25), is(2.25)},
+        {"text with a comma", std::string("0,5"), is(5), is(5)},
+        {"text with a point", std::string("0.5"), is(0.5), is(0.5)},
+        {"empty text", std::string(), is(0), is(0)},
+        {"text with a late sign", std::string(" -1"), is(1), is(1)},
+        {"text beyond range", std::string("1e999"), fails(kCalculation), fails(kCalculation)},
+        {"empty", std::monostate{}, is(0), fails(kCalculation)},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), fails(kCalculation), fails(kCalculation)},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness plain("%1", {c.answer});
+        const Delivery p = plain.evaluate();
+        EXPECT_EQ(p.value, c.plain.value);
+        EXPECT_EQ(p.error, c.plain.error);
+        Harness called("%1(0)", {c.answer});
+        const Delivery k = called.evaluate();
+        EXPECT_EQ(k.value, c.called.value);
+        EXPECT_EQ(k.error, c.called.error);
+    }
+}
+
+TEST(FormulaArguments, ListAndTableSources) {
+    THIMathParse evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+    std::vector<std::string> asked;
+    ArgumentSource source;
+    source.listItem = [&](double index) -> std::optional<ArgumentValue> {
+        asked.push_back("item " + std::to_string(index));
+        return index == 1.5 ? std::optional<ArgumentValue>(std::string("3")) : std::nullopt;
+    };
+    source.tableCell = [&](std::int32_t row, std::int32_t column) -> std::optional<ArgumentValue> {
+        asked.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
+        return row == 2 && column == 0 ? std::optional<ArgumentValue>(std::int64_t{4}) : std::nullopt;
+    };
+    evaluator.setArgumentSource(1, source);
+    std::optional<double> value;
+    std::optional<int> error;
+    evaluator.setResultReceiver([&](double v) { value = v; });
+    evaluator.setErrorReceiver([&](int kind) { error = kind; });
+    evaluator.evaluate();
+    EXPECT_EQ(value, 403.0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"item 1.500000", "cell 2,0"})); // indices to even
+
+    struct ItemCase {
+        const char* formula;
+        int error;
+    };
+    const ItemCase failures[] = {
+        {"%1[2]", kCalculation},         // a missing item
+        {"%1[1, 1]", kCalculation},      // an empty cell
+        {"%1[1e10, 0]", kCalculation},   // an index beyond 32 bits
+        {"%1[1.5", kSyntax},             // a missing "]"
+        {"%1[1, 1", kSyntax},
+    };
+    for (const ItemCase& c : failures) {
+        SCOPED_TRACE(c.formula);
+        THIMathParse failing({c.formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+        failing.setArgumentSource(1, source);
+        std::optional<int> kind;
+        failing.setErrorReceiver([&](int k) { kind = k; });
+        failing.evaluate();
+        EXPECT_EQ(kind, c.error);
+    }
+}
+
+TEST(FormulaArguments, LastResultAcrossFailures) {
+    Harness harness("%0 + %1", {std::int64_t{1}}, ResultKind::Real, AngleUnit::Radians, 10.0);
+    EXPECT_EQ(harness.evaluator().lastResult(), 10.0); // the default value after building
+    EXPECT_EQ(harness.evaluate().value, 11.0);
+    EXPECT_EQ(harness.evaluate().value, 12.0);
+
+    harness.answer(1, std::string("1e999"));
+    EXPECT_EQ(harness.evaluate().error, kCalculation);
+    EXPECT_EQ(harness.evaluator().lastResult(), 12.0); // unchanged by the failure itself
+    EXPECT_TRUE(harness.evaluator().lastFailed());
+
+    harness.answer(1, std::int64_t{1});
+    EXPECT_EQ(harness.evaluate().value, 11.0); // the evaluation after a failure starts from the default
+    EXPECT_FALSE(harness.evaluator().lastFailed());
+    EXPECT_EQ(harness.evaluate().value, 12.0);
+
+    // A failure straight after another also leaves the default in place.
+    harness.answer(1, std::string("1e999"));
+    harness.evaluate();
+    harness.evaluate();
+    EXPECT_EQ(harness.evaluator().lastResult(), 10.0);
+}
+
+TEST(FormulaArguments, UnconnectedAndThrowingSources) {
+    THIMathParse evaluator({"%1 + %2(0)", 2, ResultKind::Real, 0.0, AngleUnit::Radians});
+    std::optional<int> error;
+    evaluator.setErrorReceiver([&](int kind) { error = kind; });
+    evaluator.evaluate(); // an unconnected source answers nothing
+    EXPECT_EQ(error, kCalculation);
+
+    evaluator.setArgumentSource(2, {[](std::optional<double>) -> ArgumentValue { throw std::runtime_error("x"); }, {}, {}});
+    error.reset();
+    EXPECT_NO_THROW(evaluator.evaluate());
+    EXPECT_EQ(error, kCalculation);
+}
+
+TEST(FormulaEvaluator, NestingIsBounded) {
+    const auto nested = [](int depth, const std::string& open, const std::string& inner) {
+        std::string formula;
+        for (int i = 0; i < depth; ++i)
+            formula += open;
+        formula += inner;
+        formula += std::string(static_cast<std::size_t>(depth), ')');
+        return formula;
+    };
+    check({
+        {nested(kMaxFormulaNesting, "(", "1").c_str(), is(1)},
+        {nested(kMaxFormulaNesting, "abs(", "-1").c_str(), is(1)},
+    });
+    const std::string tooDeep[] = {
+        nested(kMaxFormulaNesting + 1, "(", "1"),
+        std::string(100000, '('),
+        nested(100000, "sin(", "0"),
+        nested(100000, "%1(", "0"),
+        nested(100000, "-(", "0"),
+    };
+    for (const std::string& formula : tooDeep) {
+        SCOPED_TRACE(formula.substr(0, 12));
+        Harness harness(formula);
+        EXPECT_EQ(harness.evaluate().error, kSyntax);
+    }
+    // Long flat formulas are not nesting.
+    std::string flat = "0";
+    for (int i = 0; i < 100000; ++i)
+        flat += "+1";
+    Harness harness(flat);
+    EXPECT_EQ(harness.evaluate().value, 100000.0);
+}
+
+TEST(FormulaScanner, TokenKindsAndTexts) {
+    struct ScanCase {
+        std::string text;
+        std::vector<std::pair<TokenKind, std::string>> tokens; // up to the end token
+    };
+    using K = TokenKind;
+    const ScanCase cases[] = {
+        {"1.5 e 3+x", {{K::RealNumber, "1.5 e 3"}, {K::Operator, "+"}, {K::Identifier, "x"}}},
+        {"12 .5", {{K::IntegerNumber, "12"}, {K::RealNumber, ".5"}}},
+        {"$fF 0x1G", {{K::HexNumber, "fF"}, {K::HexNumber, "1"}, {K::Identifier, "G"}}},
+        {"<=<>=>", {{K::Delimiter, "<="}, {K::Delimiter, "<"}, {K::Delimiter, ">="}, {K::Delimiter, ">"}}},
+        {"%(),[]", {{K::Delimiter, "%"}, {K::Delimiter, "("}, {K::Delimiter, ")"}, {K::Delimiter, ","},
+                    {K::Delimiter, "["}, {K::Delimiter, "]"}}},
+        {"Ab_1" + std::string("Яз"_w) + "9 " + std::string("ю"_w),
+         {{K::Identifier, "Ab_1" + std::string("Яз"_w) + "9"}, {K::Identifier, std::string("ю"_w)}}},
+        {std::string("ё"_w), {{K::Invalid, ""}}}, // code 184: below the letters 192-255
+        {"* -", {{K::Invalid, ""}}},
+        {"2e+", {{K::Invalid, "2e+"}}},
+        {";", {{K::Invalid, ""}}},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text + kFormulaEndMark;
+        FormulaScanner scanner(text);
+        for (const auto& [kind, tokenText] : c.tokens) {
+            scanner.next();
+            EXPECT_EQ(scanner.token().kind, kind);
+            EXPECT_EQ(scanner.text(), tokenText);
+            if (kind == K::Invalid)
+                break;
+        }
+        if (c.tokens.back().first != K::Invalid) {
+            scanner.next();
+            EXPECT_EQ(scanner.token().kind, K::End);
+        }
+    }
+}
+
+} // namespace
+} // namespace vertix
