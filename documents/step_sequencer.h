@@ -43,6 +43,7 @@ private:
     int m_replaceStep = -1;
     int m_countdown = 0;
     bool m_running = false;
+    bool m_inTick = false;
 };
 
 } // namespace vertix
