@@ -61,7 +61,8 @@ struct Program {
     double latestSum = 0.0;
     CostCalculation cost{matrix, fields, nullptr};
     TClassMultiElementEx_38D9940 amount{[this](const std::string& line) { latestLine = line; }};
-    EstimateTable table{cost, shared,
+    EstimateTable table{cost,
+                        shared,
                         {[this](double vat) { amount.receiveAmount(vat); },
                          [this](double sum) { latestSum = sum; }}};
 

@@ -81,12 +81,14 @@ void CostCalculation::connectEvaluator() {
     };
     m_evaluator.setArgumentSource(1, source([this] { return optionalText(m_a); }));
     m_evaluator.setArgumentSource(2, source([this] { return optionalText(m_b); }));
-    m_evaluator.setArgumentSource(3, source([this] { return optionalNumber(m_fields.quantity()); }));
+    m_evaluator.setArgumentSource(3,
+                                  source([this] { return optionalNumber(m_fields.quantity()); }));
     m_evaluator.setArgumentSource(
         4, source([this] { return optionalNumber(m_fields.indexCoefficient()); }));
     m_evaluator.setArgumentSource(5, source([this] {
-        return m_bPresent ? ArgumentValue{1.0} : optionalNumber(m_fields.quantity());
-    }));
+                                      return m_bPresent ? ArgumentValue{1.0}
+                                                        : optionalNumber(m_fields.quantity());
+                                  }));
     m_evaluator.setArgumentSource(
         6, source([this] { return optionalNumber(m_fields.contractCoefficient()); }));
 

@@ -31,7 +31,8 @@ inline constexpr std::string_view kInputErrorCaption = "ОШИБКА!!!"_w;
 // Prices one work item: (a + b * q) * I * M * K thousand roubles, and the readable formula line.
 class CostCalculation {
 public:
-    using InputErrorHandler = std::function<void(std::string_view message, std::string_view caption)>;
+    using InputErrorHandler =
+        std::function<void(std::string_view message, std::string_view caption)>;
 
     static constexpr std::string_view kCostFormula = "(%1 + %2 *%3) * %4 *%5 *%6";
     // First letter Cyrillic "с", three Cyrillic "х", the last sign a Latin "x": the line is

@@ -102,7 +102,9 @@ void EstimateTable::appendRow(TextTable::Row row) {
     estimateChanged();
 }
 
-void EstimateTable::estimateChanged() { recompute(); }
+void EstimateTable::estimateChanged() {
+    recompute();
+}
 
 void EstimateTable::publish(double sum) {
     m_shared.set(kTotalName, roundToStep(sum * 1000.0, 0.01));

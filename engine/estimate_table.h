@@ -16,7 +16,7 @@
 namespace vertix {
 
 // Names of the shared values the table publishes.
-inline constexpr std::string_view kTotalName = "ИТОГО"_w;            // roubles, double
+inline constexpr std::string_view kTotalName = "ИТОГО"_w;               // roubles, double
 inline constexpr std::string_view kStageTotalName = "Стадия проекта"_w; // roubles, double
 inline constexpr std::string_view kVatTotalName = "ИТОГО с НДС 18%"_w;  // roubles, double
 inline constexpr std::string_view kStageTextName = "Стадия проекта1"_w; // text

@@ -9,16 +9,15 @@ namespace vertix {
 namespace {
 
 constexpr std::array<std::string_view, 10> kUnits{
-    ""_w,     ""_w,      ""_w,     "три"_w,    "четыре"_w,
-    "пять"_w, "шесть"_w, "семь"_w, "восемь"_w, "девять"_w};
+    ""_w, ""_w, ""_w, "три"_w, "четыре"_w, "пять"_w, "шесть"_w, "семь"_w, "восемь"_w, "девять"_w};
 constexpr std::array<std::string_view, 10> kTeens{
-    ""_w,           "одиннадцать"_w, "двенадцать"_w,   "тринадцать"_w,   "четырнадцать"_w,
+    ""_w,           "одиннадцать"_w, "двенадцать"_w, "тринадцать"_w,   "четырнадцать"_w,
     "пятнадцать"_w, "шестнадцать"_w, "семнадцать"_w, "восемнадцать"_w, "девятнадцать"_w};
 constexpr std::array<std::string_view, 10> kTens{
-    ""_w,          "десять"_w,     "двадцать"_w,    "тридцать"_w,   "сорок"_w,
+    ""_w,          "десять"_w,     "двадцать"_w,  "тридцать"_w,    "сорок"_w,
     "пятьдесят"_w, "шестьдесят"_w, "семьдесят"_w, "восемьдесят"_w, "девяносто"_w};
 constexpr std::array<std::string_view, 10> kHundreds{
-    ""_w,        "сто"_w,      "двести"_w,   "триста"_w,    "четыреста"_w,
+    ""_w,        "сто"_w,      "двести"_w,  "триста"_w,    "четыреста"_w,
     "пятьсот"_w, "шестьсот"_w, "семьсот"_w, "восемьсот"_w, "девятьсот"_w};
 
 constexpr std::string_view kZero = "ноль "_w;
@@ -26,9 +25,12 @@ constexpr std::string_view kMinus = "минус "_w;
 
 std::string_view wordForOne(Gender gender) {
     switch (gender) {
-    case Gender::Feminine: return "одна "_w;
-    case Gender::Neuter: return "одно "_w;
-    case Gender::Masculine: break;
+    case Gender::Feminine:
+        return "одна "_w;
+    case Gender::Neuter:
+        return "одно "_w;
+    case Gender::Masculine:
+        break;
     }
     return "один "_w;
 }
@@ -100,19 +102,19 @@ std::string THINumInWords::convert(std::int64_t n) const {
 
     const bool negative = n < 0;
     // The magnitude as unsigned, so that the most negative value has one too.
-    std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::uint64_t rest =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
 
     const std::array<std::string_view, 3> unitForms{m_settings.firstForm, m_settings.secondForm,
-                                                     m_settings.thirdForm};
+                                                    m_settings.thirdForm};
     std::string result;
     std::size_t group = 0;
     do {
         const auto value = static_cast<unsigned>(rest % 1000);
         rest /= 1000;
-        std::string text = group == 0
-                               ? groupText(value, unitForms, m_settings.gender, true)
-                               : groupText(value, kGroupNouns[group - 1].forms,
-                                           kGroupNouns[group - 1].gender, false);
+        std::string text = group == 0 ? groupText(value, unitForms, m_settings.gender, true)
+                                      : groupText(value, kGroupNouns[group - 1].forms,
+                                                  kGroupNouns[group - 1].gender, false);
         text += ' ';
         result.insert(0, text);
         ++group;

@@ -17,9 +17,9 @@ TEST(CoefficientPresence, IsATextComparisonWithZero) {
         bool present;
     };
     const Case cases[] = {
-        {"", false},     {"0", false},     {"-1", false},   {"0.0", true}, {"0.136", true},
-        {"1.140", true}, {"00", true},     {"a", true},     {" 5", false}, {"/", false},
-        {"объект"_w, true},
+        {"", false},     {"0", false},    {"-1", false},      {"0.0", true},
+        {"0.136", true}, {"1.140", true}, {"00", true},       {"a", true},
+        {" 5", false},   {"/", false},    {"объект"_w, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isCoefficientPresent(c.b), c.present) << '"' << c.b << '"';
@@ -37,15 +37,12 @@ TEST(CoefficientLookup, ReadsThePairOfTheSectionAndTheUnitLabel) {
         {"b zero counts objects", 0, 0, "10.578", "0", false, kUnitPerObject},
         {"b positive measures size", 0, 1, "11.3", "1.140", true, kUnitPerSize},
         {"empty cells of a filled pair", 1, 2, "", "", false, kUnitPerObject},
-        {"section 5 keeps b present", 4, 0, "2.812", "1.888", true,
-         kUnitHeatPower},
+        {"section 5 keeps b present", 4, 0, "2.812", "1.888", true, kUnitHeatPower},
         {"section 15 with b", 14, 0, "30", "0.087", true, kUnitConsumers},
         {"section 15 without b", 14, 1, "7", "0", false, kUnitConsumers},
         {"a may be zero", 17, 0, "0", "1.773", true, kUnitPerSize},
-        {"section 19 lies outside", 18, 0, std::nullopt, std::nullopt, false,
-         kUnitPerObject},
-        {"row beyond the matrix", 0, 3, std::nullopt, std::nullopt, false,
-         kUnitPerObject},
+        {"section 19 lies outside", 18, 0, std::nullopt, std::nullopt, false, kUnitPerObject},
+        {"row beyond the matrix", 0, 3, std::nullopt, std::nullopt, false, kUnitPerObject},
         {"negative row", 0, -1, std::nullopt, std::nullopt, false, kUnitPerObject},
     };
     const TextTable matrix = test::coefficientFixture();
@@ -85,15 +82,14 @@ TEST(CostCalculation, FormulaLineAndCost) {
     const Case cases[] = {
         {"worked example", 0, 0, 1, 3.27, 1, "с=(10.578+0х1)х3.27х1x1"_w, "34.59006"},
         {"b zero multiplies a by q", 0, 0, 5, 3.27, 1, "с=(10.578+0х5)х3.27х5x1"_w, "172.9503"},
-        {"b present multiplies only b", 0, 1, 2, 3.27, 1, "с=(11.3+1.140х2)х3.27х1x1"_w,
-         "44.4066"},
+        {"b present multiplies only b", 0, 1, 2, 3.27, 1, "с=(11.3+1.140х2)х3.27х1x1"_w, "44.4066"},
         {"contract coefficient", 0, 1, 2, 3.27, 1.5, "с=(11.3+1.140х2)х3.27х1x1.5"_w, "66.6099"},
         {"q zero with b present", 0, 1, 0, 3.27, 1, "с=(11.3+1.140х0)х3.27х1x1"_w, "36.951"},
         {"q zero without b", 0, 0, 0, 3.27, 1, "с=(10.578+0х0)х3.27х0x1"_w, "0"},
         {"section 5 keeps M at 1", 4, 0, 2, 1, 1, "с=(2.812+1.888х2)х1х1x1"_w, "6.588"},
         {"section 19", 18, 0, 1, 3.27, 1, "с=(+х1)х3.27х1x1"_w, "0"},
-        {"fields without a number", 0, 0, std::nullopt, std::nullopt, 1,
-         "с=(10.578+0х)ххx1"_w, "0"},
+        {"fields without a number", 0, 0, std::nullopt, std::nullopt, 1, "с=(10.578+0х)ххx1"_w,
+         "0"},
         {"rounding down to five decimals", 0, 2, 1, 1, 1, "с=(12.3456749999+0х1)х1х1x1"_w,
          "12.34567"},
         {"negative quantity", 0, 0, -2, 1, 1, "с=(10.578+0х-2)х1х-2x1"_w, "-21.156"},
@@ -122,9 +118,8 @@ TEST(CostCalculation, RoundsTheCostToTheNearestStep) {
         double expected;
     };
     const Case cases[] = {
-        {12.3456749999, 12.34567}, {0.000004, 0.0},      {0.000006, 0.00001},
-        {0.000025, 0.00002},       {0.000015, 0.00002},  {0.125005, 0.125},
-        {-0.000025, -0.00002},     {34.59006, 34.59006},
+        {12.3456749999, 12.34567}, {0.000004, 0.0},   {0.000006, 0.00001},   {0.000025, 0.00002},
+        {0.000015, 0.00002},       {0.125005, 0.125}, {-0.000025, -0.00002}, {34.59006, 34.59006},
     };
     const TextTable matrix = test::coefficientFixture();
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ namespace {
 using test::FakeFields;
 using test::MessageLog;
 
-const std::string_view kFirstItem = "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w;
+const std::string_view kFirstItem =
+    "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w;
 
 // Records the grid's view of the changes.
 struct ListenerLog : EstimateChangeListener {
@@ -29,7 +30,9 @@ struct ListenerLog : EstimateChangeListener {
     void numbersChanged(std::size_t first, std::size_t last) override {
         events.push_back("numbers " + std::to_string(first) + "-" + std::to_string(last));
     }
-    void add(const char* what, std::size_t i) { events.push_back(what + (" " + std::to_string(i))); }
+    void add(const char* what, std::size_t i) {
+        events.push_back(what + (" " + std::to_string(i)));
+    }
 };
 
 // The parts the table works with, wired as the main window wires them.
@@ -42,9 +45,11 @@ struct Estimate {
     CostCalculation cost{matrix, fields, messages.handler()};
     TClassMultiElementEx_38D9940 amount{
         [this](const std::string& line) { publications.push_back("amount " + line); }};
-    EstimateTable table{cost, shared,
-                        {[this](double vat) { amount.receiveAmount(vat); },
-                         [this](double sum) { publications.push_back("refresh " + numberToText(sum)); }}};
+    EstimateTable table{
+        cost,
+        shared,
+        {[this](double vat) { amount.receiveAmount(vat); },
+         [this](double sum) { publications.push_back("refresh " + numberToText(sum)); }}};
 
     Estimate() {
         cost.lookUp(0, 0);
@@ -62,7 +67,8 @@ struct Estimate {
     std::vector<std::string> numbers() const {
         std::vector<std::string> out;
         for (std::size_t r = 0; r < table.rowCount(); ++r)
-            out.push_back(table.cell(EstimateTable::kNumberColumn, static_cast<long long>(r)).value());
+            out.push_back(
+                table.cell(EstimateTable::kNumberColumn, static_cast<long long>(r)).value());
         return out;
     }
     std::string lastPublication(std::string_view kind) const {
@@ -78,8 +84,11 @@ TEST(EstimateTable, HasTheFiveColumns) {
     const TextTable& t = e.table.table();
     ASSERT_EQ(t.columnCount(), 5u);
     const std::pair<std::string_view, int> expected[] = {
-        {"№"_w, 40}, {"Наименование объекта строительства"_w, 505}, {"Кол-во"_w, 60},
-        {"Расчетная формула"_w, 230}, {"Стоимость (тыс.руб)"_w, 140}};
+        {"№"_w, 40},
+        {"Наименование объекта строительства"_w, 505},
+        {"Кол-во"_w, 60},
+        {"Расчетная формула"_w, 230},
+        {"Стоимость (тыс.руб)"_w, 140}};
     for (std::size_t c = 0; c < 5; ++c) {
         EXPECT_EQ(t.column(c).title, expected[c].first);
         EXPECT_EQ(t.column(c).width, expected[c].second);
@@ -92,9 +101,8 @@ TEST(EstimateTable, AddPricesTheItemAndPublishesTheTotals) {
     Estimate e;
     ASSERT_TRUE(e.table.add());
     ASSERT_EQ(e.table.rowCount(), 1u);
-    EXPECT_EQ(e.table.rowText(0),
-              "1;" + std::string(kFirstItem) + ";1;" + std::string("с=(10.578+0х1)х3.27х1x1"_w) +
-                  ";34.59006");
+    EXPECT_EQ(e.table.rowText(0), "1;" + std::string(kFirstItem) + ";1;" +
+                                      std::string("с=(10.578+0х1)х3.27х1x1"_w) + ";34.59006");
     EXPECT_EQ(e.shown(kTotalName), "34590.06");
     EXPECT_EQ(e.shown(kStageTotalName), "17295.03");
     EXPECT_EQ(e.shown(kVatTotalName), "20408.14");
@@ -186,8 +194,8 @@ TEST(EstimateTable, DeleteTheMiddleRowRenumbersAndRecomputes) {
 }
 
 TEST(EstimateTable, DeleteWithoutASelectionStillRecomputes) {
-    for (const std::optional<std::size_t> selection : {std::optional<std::size_t>{},
-                                                       std::optional<std::size_t>{5}}) {
+    for (const std::optional<std::size_t> selection :
+         {std::optional<std::size_t>{}, std::optional<std::size_t>{5}}) {
         Estimate e;
         e.table.remove(selection);
         EXPECT_EQ(e.table.rowCount(), 0u);
@@ -290,9 +298,10 @@ TEST(EstimateTable, RunningSumFollowsTheCostCells) {
 
     double sum = 0.0;
     for (std::size_t r = 0; r < e.table.rowCount(); ++r)
-        sum = textToNumber(e.table.cell(EstimateTable::kCostColumn, static_cast<long long>(r))
-                               .value_or("")) +
-              sum;
+        sum =
+            textToNumber(
+                e.table.cell(EstimateTable::kCostColumn, static_cast<long long>(r)).value_or("")) +
+            sum;
     EXPECT_EQ(e.table.runningSum(), sum);
     EXPECT_EQ(e.lastPublication("refresh"), numberToText(sum));
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));

@@ -105,8 +105,8 @@ TEST(NumberInWords, UnitGenderChoosesOneAndTwo) {
         {Gender::Feminine, 0, "ноль штук"_w},
     };
     for (const GenderCase& c : cases) {
-        const THINumInWords converter({std::string("штука"_w), std::string("штуки"_w),
-                                       std::string("штук"_w), c.gender});
+        const THINumInWords converter(
+            {std::string("штука"_w), std::string("штуки"_w), std::string("штук"_w), c.gender});
         EXPECT_EQ(converter.convert(c.n), c.words) << c.n;
     }
 }
