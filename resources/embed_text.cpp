@@ -55,8 +55,8 @@ std::string codePointName(char32_t codePoint) {
     return name;
 }
 
-EmbedResult failure(std::size_t line, std::string message) {
-    return {{}, EmbedError{line, std::move(message)}};
+EmbedResult failure(EmbedError::Kind kind, std::size_t line, std::string message) {
+    return {{}, EmbedError{kind, line, std::move(message)}};
 }
 
 // A line break at `at`: 2 for CR LF, 1 for a lone CR or LF, 0 for anything else.
@@ -85,14 +85,15 @@ EmbedResult embedText(std::string_view utf8) {
             continue;
         }
         if (utf8[at] == '\0')
-            return failure(line, "NUL byte (it would end the resource early)");
+            return failure(EmbedError::Kind::NulByte, line, "NUL byte (it would end the resource early)");
         const DecodedChar decoded = decodeUtf8(utf8, at);
         if (decoded.length == 0)
-            return failure(line, "malformed UTF-8");
+            return failure(EmbedError::Kind::MalformedUtf8, line, "malformed UTF-8");
         const int byte = detail::cp1251ByteOf(decoded.codePoint);
         if (byte < 0)
-            return failure(line, "character " + codePointName(decoded.codePoint) +
-                                     " has no Windows-1251 byte");
+            return failure(EmbedError::Kind::NotInCodePage, line,
+                           "character " + codePointName(decoded.codePoint) +
+                               " has no Windows-1251 byte");
         out += static_cast<char>(byte);
         at += decoded.length;
     }

@@ -7,8 +7,11 @@
 
 namespace vertix {
 
-// Why a resource file could not be embedded: the 1-based line of the fault and what it is.
+// Why a resource file could not be embedded: the kind of fault, its 1-based line and a message
+// for the person who edited the file.
 struct EmbedError {
+    enum class Kind { MalformedUtf8, NotInCodePage, NulByte };
+    Kind kind = Kind::MalformedUtf8;
     std::size_t line = 0;
     std::string message;
 };

@@ -1,0 +1,271 @@
+// The price book is data: these tests hold it to the structure the program relies on, so that a
+// corrected text or value cannot silently break a lookup, a unit label or an estimate line.
+
+#include "pricebook/price_book.h"
+
+#include "common/cp1251.h"
+#include "common/text_list.h"
+#include "resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace vertix {
+namespace {
+
+constexpr int kMatrixRows = 35;
+
+std::string utf8(std::string_view cp1251) { return cp1251ToUtf8(cp1251); }
+
+TEST(PriceBookSections, AreTheNineteenSectionsInOrder) {
+    const std::vector<std::string_view> expected = {
+        "1. Внутренние устройства газоснабжения зданий и сооружений"_w,
+        "2. Автономные источники тепла (ЛИТ)"_w,
+        "3. Металлические дымовые трубы для автономных источников тепла (АИТ)"_w,
+        "4. Газооборудование жилых домов"_w,
+        "5. Установка теплоагрегатов в одноквартирных или блокированных жилых зданиях, "
+        "административных, общественных и производственных зданиях"_w,
+        "6. Сети газоснабжения"_w,
+        "7. Переходы газопроводов"_w,
+        "8. Эстакада для надземного перехода газопроводов"_w,
+        "9. Станция регазификации, автомобильная газозаправочная станция, резервуарная и "
+        "баллонная установки"_w,
+        "10. Газонаполнительные станции сжиженного газа"_w,
+        "11. Районный пункт наполнения баллонов"_w,
+        "12. Пункты обмена и сбора баллонов"_w,
+        "13. Электрозащитная установка от коррозии"_w,
+        "14. Линии связи объектов газового хозяйства"_w,
+        "15. Газоснабжение промышленных узлов и коммунально-бытовых потребителей"_w,
+        "16. Электроснабжение и молниезащита"_w,
+        "17. Наружное освещение улиц, магистралей, проездов, площадей, парков, скверов, "
+        "бульваров, кладбищ при однорядном расположении опор; территории школ, детских садов, "
+        "яслей-садов, поликлиник"_w,
+        "18. Отдельные виды работ наружного освещения"_w,
+        "19. Дополнительные работы"_w,
+    };
+    const PriceBook book;
+    ASSERT_EQ(book.sections().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(book.sections()[i], expected[i]) << "section index " << i;
+}
+
+struct ItemListCase {
+    int section; // as numbered in the book
+    std::size_t count;
+    std::string_view first;
+    std::string_view last;
+};
+
+// Counts, first and last items as the book has them; section 14 reads "Str8", 15 "Str7".
+const ItemListCase kItemLists[] = {
+    {1, 35, "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w,
+     "Узел учета расхода газа в цеху условным диаметром, мм св. 100 до 200"_w},
+    {2, 3, "2.1. Автономные источники тепла (АИТ) теплопроизводительностью, мВт от 0,5 до 5"_w,
+     "2.3. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 10 до 20"_w},
+    {3, 3, "3.1. Высота трубы, м от 6 до 15"_w, "3.3. Высота трубы, м св. 30 до 60"_w},
+    {4, 27, "4.1 Газооборудование одноквартирных жилых домов без водоподогревателей от 5 до 10"_w,
+     "4.27 Проверочный расчет дымовых и вентиляционных каналов"_w},
+    {5, 3,
+     "5.1 Автоматизированный источник тепла для теплоснабжения одноквартирного или "
+     "блокированного жилого здания, производственного здания тепловой мощностью, кВт/час от 20 "
+     "до 60"_w,
+     "5.3 Автоматизированный источник тепла для теплоснабжения одноквартирного или "
+     "блокированного жилого здания, производственного здания тепловой мощностью, кВт/час св. 150 "
+     "до 360"_w},
+    {6, 24, "6.1 Подземные газопроводы протяженностью, км до 0,1"_w,
+     "6.8 прим.11 проектирования опор для газопроводов протяженностью, км св. 20,0 до 30,0 когда "
+     "количество типоразмеров опор более 2-х"_w},
+    {7, 2,
+     "7.1 Переход газопроводов под железными и автомобильными дорогами способом прокола или "
+     "продавливания"_w,
+     "7.2 Переход газопроводов методом микротоннелирования"_w},
+    {8, 2, "8.1 Эстакада для надземного перехода газопроводов, м от 15 до 100"_w,
+     "8.2 Эстакада для надземного перехода газопроводов, м св. 100 до 500"_w},
+    {9, 7, "9.1 Станция регазификации производительностью, т/год от 1000 до 4000"_w,
+     "9.7 Установка 10-ти баллонная"_w},
+    {10, 2,
+     "10.1 Газонаполнительная станция сжиженных газов производительностью, тыс.т/год от 6 до 10"_w,
+     "10.2 Газонаполнительная станция сжиженных газов производительностью, тыс.т/год св. 10 до "
+     "25"_w},
+    {11, 1,
+     "11.1 Районный пункт наполнения баллонов сжиженным газом производительностью 3000 т/год"_w,
+     "11.1 Районный пункт наполнения баллонов сжиженным газом производительностью 3000 т/год"_w},
+    {12, 4,
+     "12.1 Газонаполнительный пункт бытовых установок сжиженного газа, по числу баллонов до 500"_w,
+     "12.4 Пункт сбора баллонов бытовых установок сжиженного газа, по числу баллонов св. 500 до "
+     "3000"_w},
+    {13, 1, "13.1 Электрозащитная установка от коррозии (катодная, электродренажная)"_w,
+     "13.1 Электрозащитная установка от коррозии (катодная, электродренажная)"_w},
+    {14, 30,
+     "14. 1 Кабельные линии связи и сигнализации неуплотненные, протяженностью, км однокабельные "
+     "от 0,1 до 1"_w,
+     "14. 30 Промежуточная станция в подземной камере (НУП) на линиях технологической связи"_w},
+    {15, 5, "15.1 Схемы газоснабжения на количество потребителей до 50"_w,
+     "15.5 Схемы газоснабжения на количество потребителей от 500 до 1000"_w},
+    {16, 5, "16.1 Электропитание приборов в газовых объектах"_w, "16.5 Молниезащита ГРС"_w},
+    {17, 12, "17.1 Наружное освещение участка протяженностью, км до 0,25"_w,
+     "17.12 Освещение городских транспортных тоннелей протяженностью, м свыше 600"_w},
+    {18, 8, "18.1 Каскадная схема управления наружным освещением"_w, "18.8 Иллюминация"_w},
+    {19, 7, "подвесной транспорт - 5%"_w, "ландшафтное озеленение и благоустройство - 3%"_w},
+};
+
+TEST(PriceBookItems, HaveTheBooksCountsFirstAndLastItems) {
+    const PriceBook book;
+    for (const ItemListCase& c : kItemLists) {
+        SCOPED_TRACE("section " + std::to_string(c.section));
+        const std::vector<std::string>& items = book.items(c.section - 1);
+        ASSERT_EQ(items.size(), c.count);
+        EXPECT_EQ(items.front(), c.first) << utf8(items.front());
+        EXPECT_EQ(items.back(), c.last) << utf8(items.back());
+    }
+}
+
+TEST(PriceBookItems, OutsideTheSectionsThereAreNone) {
+    const PriceBook book;
+    for (long long section : {-1LL, 19LL, 1000LL})
+        EXPECT_TRUE(book.items(section).empty()) << section;
+}
+
+TEST(PriceBookItems, QuotedMiddleItemsAndAdditionalWorks) {
+    const PriceBook book;
+    EXPECT_EQ(book.items(1)[1],
+              "2.2. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 5 до 10"_w);
+    EXPECT_EQ(book.items(2)[1], "3.2. Высота трубы, м св. 15 до 30"_w);
+    // The blank after "174." is part of the stored text.
+    EXPECT_TRUE(book.items(0)[2].ends_with("до 174. "_w)) << '"' << utf8(book.items(0)[2]) << '"';
+    const std::vector<std::string> additional = {
+        std::string("подвесной транспорт - 5%"_w),
+        std::string("площадка обслуживания - 5%"_w),
+        std::string("опоры в регуляторном зале - 5%"_w),
+        std::string("навес - 15%"_w),
+        std::string("ограждение - 10%"_w),
+        std::string("крепление продувочной свечи для ШРП - 3%"_w),
+        std::string("ландшафтное озеленение и благоустройство - 3%"_w),
+    };
+    EXPECT_EQ(book.items(18), additional);
+}
+
+// Items carry the book's number: "1.1." ... "1.18." then none in section 1, "4.1 " style in the
+// others and "14. 1 " in section 14. A list read from the wrong resource fails here.
+TEST(PriceBookItems, CarryTheirSectionsNumbering) {
+    const PriceBook book;
+    const std::vector<std::string>& first = book.items(0);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const std::string& item = first[i];
+        const bool numbered = item[0] >= '0' && item[0] <= '9';
+        EXPECT_EQ(numbered, i < 18) << utf8(item);
+        if (i < 18) {
+            EXPECT_TRUE(item.starts_with("1." + std::to_string(i + 1) + ". ")) << utf8(item);
+        }
+    }
+    const std::regex numbered(R"(^(\d+)\.\d+\.? \S)");
+    for (int section = 2; section <= 18; ++section) {
+        for (const std::string& item : book.items(section - 1)) {
+            std::smatch match;
+            if (section == 14) {
+                EXPECT_TRUE(item.starts_with("14. ")) << utf8(item);
+                continue;
+            }
+            ASSERT_TRUE(std::regex_search(item, match, numbered)) << utf8(item);
+            EXPECT_EQ(match[1].str(), std::to_string(section)) << utf8(item);
+        }
+    }
+    const std::vector<std::string>& links = book.items(13);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        EXPECT_TRUE(links[i].starts_with("14. " + std::to_string(i + 1) + " ")) << utf8(links[i]);
+}
+
+// An item text ends up in an estimate row (cut at ";"), a saved file and the coefficient-like
+// "=" specifications; none of these characters may appear in one, nor a line break.
+TEST(PriceBookItems, HoldNoSeparatorCharacters) {
+    const PriceBook book;
+    for (int section = 0; section < PriceBook::kSectionCount; ++section)
+        for (const std::string& item : book.items(section)) {
+            EXPECT_FALSE(item.empty()) << "section index " << section;
+            EXPECT_EQ(item.find_first_of(";=#\r\n"), std::string::npos) << utf8(item);
+        }
+}
+
+TEST(CoefficientMatrix, HasThirtyFiveLinesOfThirtySixCells) {
+    const std::vector<std::string> lines = splitLines(findResource("Str16").value_or(""));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMatrixRows));
+    for (std::size_t r = 0; r < lines.size(); ++r)
+        EXPECT_EQ(std::count(lines[r].begin(), lines[r].end(), '='), 35) << "row " << r;
+
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    EXPECT_EQ(table.separator(), '=');
+    ASSERT_EQ(table.rowCount(), static_cast<std::size_t>(kMatrixRows));
+    ASSERT_EQ(table.columnCount(), 36u);
+    for (std::size_t r = 0; r < table.rowCount(); ++r)
+        EXPECT_EQ(table.row(r).size(), 36u) << "row " << r;
+}
+
+TEST(CoefficientMatrix, ColumnsAreTitledBySectionWithCyrillicLetters) {
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    EXPECT_EQ(table.column(0).title, "1а"_w);
+    EXPECT_EQ(table.column(1).title, "1в"_w);
+    EXPECT_EQ(table.column(2).title, "2а"_w);
+    EXPECT_EQ(table.column(21).title, "11в"_w);
+    EXPECT_EQ(table.column(34).title, "18а"_w);
+    EXPECT_EQ(table.column(35).title, "18в"_w);
+}
+
+TEST(CoefficientMatrix, QuotedRowsAreStoredAsInTheBook) {
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    EXPECT_EQ(table.rowText(0), "10.578=0=240.47=55.66=1.353=0.318=2.812=1.888=14.502=0.546="
+                                "11.501=0=19.5=0=30=0.087=280.798=0.160=1478.756=19.468="
+                                "1245.897=0=383.969=0=21=0=6.422=4.404=4.641=0.355=6.717=0="
+                                "35.446=0=0=1.773");
+    EXPECT_EQ(table.rowText(3), "17.023=0.637=====2.846=2.162===40.006=28.121=====76.267=0.720="
+                                "====518.759=0===13.875=2.084=27.691=0.085=11.445=0.940=83.268="
+                                "0=11.565=0");
+    EXPECT_EQ(table.rowText(34), "39.714=0==================================");
+    EXPECT_EQ(table.cell(1, 1), "1.140"); // section 1, second item: priced per megawatt
+}
+
+// Each section's pair is filled in rows 0 ... n - 1 exactly, so every item that can be chosen
+// has both coefficients and nothing else has any.
+TEST(CoefficientMatrix, FillsExactlyTheRowsOfEachSectionsItems) {
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    for (int section = 0; section < 18; ++section) {
+        const std::size_t itemCount = book.items(section).size();
+        for (int row = 0; row < kMatrixRows; ++row)
+            for (int column : {2 * section, 2 * section + 1}) {
+                const bool filled = !table.cell(column, row)->empty();
+                EXPECT_EQ(filled, static_cast<std::size_t>(row) < itemCount)
+                    << "section " << section + 1 << ", row " << row << ", column " << column;
+            }
+    }
+}
+
+// Plain non-negative decimals with at most four decimals; a zero is written "0" so that the unit
+// label, which compares b as a text with "0", calls it per object; and no item is free.
+TEST(CoefficientMatrix, FilledCellsArePlainDecimals) {
+    const std::regex plainDecimal(R"(^(0|[1-9]\d*)(\.\d{1,4})?$)");
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    for (int section = 0; section < 18; ++section)
+        for (std::size_t row = 0; row < book.items(section).size(); ++row) {
+            SCOPED_TRACE("section " + std::to_string(section + 1) + ", row " + std::to_string(row));
+            const std::string a = *table.cell(2 * section, row);
+            const std::string b = *table.cell(2 * section + 1, row);
+            for (const std::string& value : {a, b}) {
+                EXPECT_TRUE(std::regex_match(value, plainDecimal)) << value;
+                if (std::stod(value) == 0.0) {
+                    EXPECT_EQ(value, "0");
+                }
+            }
+            EXPECT_FALSE(a == "0" && b == "0");
+        }
+}
+
+} // namespace
+} // namespace vertix
