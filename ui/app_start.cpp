@@ -1,0 +1,40 @@
+#include "ui/app_start.h"
+
+#include "ui/main_form.h"
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace vertix {
+
+bool isInfoRequest(const QStringList& arguments)
+{
+    // arguments[0] is the program itself.
+    return arguments.size() > 1 && arguments.at(1) == QLatin1String("/ih");
+}
+
+std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& arguments,
+                                                      Platform& platform)
+{
+    if (isInfoRequest(arguments)) {
+        platform.showMessage(nullptr, QStringLiteral("Сделано в HiAsm."), QStringLiteral("HiAsm Info"));
+        return nullptr;
+    }
+    auto window = std::make_unique<TClassMainForm_1F732A0>(platform);
+    window->show();
+    return window;
+}
+
+int runProgram(QApplication& app, Platform& platform)
+{
+    // One look on every desktop: the fixed layout was measured with this style.
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto window = startProgram(QApplication::arguments(), platform);
+    if (!window)
+        return 0;
+    app.exec();
+    return 0;
+}
+
+} // namespace vertix

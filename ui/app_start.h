@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class QApplication;
+
+namespace vertix {
+
+class Platform;
+class TClassMainForm_1F732A0;
+
+// "/ih" as the first argument, exactly as written, asks only for the maker's note.
+bool isInfoRequest(const QStringList& arguments);
+
+// Process start without the message loop: shows the maker's note and gives nothing for "/ih",
+// otherwise builds the main window (with its start-up step done) and shows it.
+std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& arguments,
+                                                      Platform& platform);
+
+// The whole process: start, then the message loop until the main window closes.
+int runProgram(QApplication& app, Platform& platform);
+
+} // namespace vertix

@@ -1,0 +1,24 @@
+#include "ui/document_services.h"
+
+#include "ui/platform.h"
+
+#include <QFile>
+
+namespace vertix {
+
+QtDocumentTimer::QtDocumentTimer()
+{
+    m_timer.setInterval(1);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (m_tick)
+            m_tick();
+    });
+}
+
+void PlatformDocumentOpener::open(const std::filesystem::path& file)
+{
+    m_platform.openFile(QFile::decodeName(QByteArray::fromStdString(file.string())));
+}
+
+} // namespace vertix

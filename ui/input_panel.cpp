@@ -1,0 +1,234 @@
+#include "ui/input_panel.h"
+
+#include "documents/print_table.h"
+#include "engine/estimate_table.h"
+#include "pricebook/price_book.h"
+#include "ui/banner_label.h"
+#include "ui/buttons_panel.h"
+#include "ui/estimate_model.h"
+#include "ui/look.h"
+#include "ui/number_field.h"
+#include "ui/qt_text.h"
+#include "ui/widgets.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace vertix {
+
+namespace {
+
+constexpr int kUnitLabelMinimumWidth = 46;
+
+QComboBox* list(QWidget* parent, const QRect& place, const QColor& text)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setGeometry(place);
+    combo->setFont(look::sansFont());
+    combo->setEditable(false);
+    look::setListColours(combo, text, look::kSky);
+    return combo;
+}
+
+NumberField* field(QWidget* parent, const QRect& place, const QString& initialText)
+{
+    auto* f = new NumberField(initialText, parent);
+    f->setGeometry(place);
+    f->setFont(look::sansFont());
+    return f;
+}
+
+QColor fromColorRef(int value)
+{
+    const auto v = static_cast<unsigned>(value);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+} // namespace
+
+TClassChildGroupBox_1FFB160::TClassChildGroupBox_1FFB160(const PriceBook& book, QWidget* parent)
+    : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(book)
+{
+    setFont(look::sansFont());
+    look::setBackground(this, look::kWhite);
+    m_banner = new BannerLabel(QStringLiteral("Смета на проектные работы "), this);
+    m_banner->setGeometry(296, 7, 298, 22);
+    buildLists();
+    m_buttons = new TClassChildPanelEx_1FFB210(this);
+    m_buttons->setGeometry(5, 103, 286, 32);
+    buildFields();
+    buildGrid();
+}
+
+void TClassChildGroupBox_1FFB160::buildLists()
+{
+    widgets::label(this, {5, 18, 246, 17}, QStringLiteral("Наименование объекта проектирования"),
+                   look::kBlue);
+    m_sections = list(this, {5, 33, 820, 21}, Qt::black);
+    for (const std::string& section : m_book.sections())
+        m_sections->addItem(toQString(section));
+
+    widgets::label(this, {830, 20, 98, 17}, QStringLiteral("Стадия проекта"), look::kBlue);
+    m_stages = list(this, {830, 33, 155, 21}, look::kNavy);
+    for (std::string_view stage : EstimateTable::kStageTexts)
+        m_stages->addItem(toQString(stage));
+
+    widgets::label(this, {5, 59, 349, 17},
+                   QStringLiteral("Данные для расчета сметной стоимости проектирования"), look::kBlue);
+    m_items = list(this, {5, 75, 980, 21}, Qt::black);
+}
+
+void TClassChildGroupBox_1FFB160::buildFields()
+{
+    widgets::label(this, {366, 99, 73, 17}, QStringLiteral("Количество"), look::kBlue);
+    m_quantity = field(this, {366, 115, 50, 20}, QStringLiteral("1"));
+    m_unit = widgets::label(this, {423, 116, kUnitLabelMinimumWidth, 17}, QStringLiteral("объект"),
+                            look::kGrey);
+
+    widgets::label(this, {554, 99, 192, 17}, QStringLiteral("Коэффициент договорной цены"),
+                   look::kBlue);
+    m_contract = field(this, {559, 114, 50, 20}, QStringLiteral("1"));
+
+    QLabel* index = widgets::label(this, {762, 100, 227, 17},
+                                   QStringLiteral("Индексный коэффициент IIIкв.2011г."), look::kBlue);
+    index->setToolTip(QStringLiteral("Индексный коэффициент по состоянию на 1квартал 2008г."));
+    m_index = field(this, {762, 114, 50, 20}, QStringLiteral("3.27"));
+}
+
+void TClassChildGroupBox_1FFB160::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setGeometry(5, 139, 980, 285);
+    m_grid->setFont(look::sansFont(true));
+    m_grid->horizontalHeader()->setFont(look::sansFont());
+    look::setColours(m_grid, Qt::black, look::kPaleGreen);
+    m_grid->setShowGrid(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->horizontalHeader()->setSectionsClickable(false);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setSortingEnabled(false);
+    m_grid->verticalHeader()->hide();
+    // Every row has the same height; a fixed size keeps a long estimate cheap to lay out.
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(17);
+}
+
+void TClassChildGroupBox_1FFB160::attach(CostCalculation& cost, EstimateTable& table)
+{
+    m_cost = &cost;
+    m_table = &table;
+    m_model = new EstimateModel(table, this);
+    m_grid->setModel(m_model);
+    auto applyWidths = [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            m_grid->setColumnWidth(c, m_model->columnWidth(c));
+    };
+    applyWidths();
+    connect(m_model, &QAbstractItemModel::modelReset, this, applyWidths);
+    connectReactions();
+}
+
+void TClassChildGroupBox_1FFB160::connectReactions()
+{
+    connect(m_sections, &QComboBox::currentIndexChanged, this,
+            &TClassChildGroupBox_1FFB160::chooseSection);
+    connect(m_items, &QComboBox::currentIndexChanged, this, &TClassChildGroupBox_1FFB160::itemChosen);
+    connect(m_stages, &QComboBox::currentIndexChanged, this,
+            [this](int stage) { m_table->changeStage(stage); });
+    connect(m_buttons->addButton(), &QPushButton::clicked, this, &TClassChildGroupBox_1FFB160::addRow);
+    connect(m_buttons->deleteButton(), &QPushButton::clicked, this,
+            &TClassChildGroupBox_1FFB160::deleteRow);
+}
+
+void TClassChildGroupBox_1FFB160::chooseSection(int section)
+{
+    m_section = section;
+    {
+        // Filling the list selects its first item without an item-chosen reaction.
+        const QSignalBlocker quiet(m_items);
+        m_items->clear();
+        m_itemTexts.clear();
+        for (const std::string& item : m_book.items(section)) {
+            m_itemTexts.push_back(item);
+            m_items->addItem(toQString(item));
+        }
+        m_items->setCurrentIndex(m_itemTexts.empty() ? -1 : 0);
+    }
+    if (m_sections->currentIndex() != section) {
+        const QSignalBlocker quiet(m_sections);
+        m_sections->setCurrentIndex(section);
+    }
+    lookUp(m_items->currentIndex());
+    m_banner->setText(toQString(kBannerTexts[m_nextBanner]));
+    m_nextBanner = 1 - m_nextBanner;
+}
+
+void TClassChildGroupBox_1FFB160::itemChosen(int item) { lookUp(item); }
+
+void TClassChildGroupBox_1FFB160::lookUp(int item)
+{
+    m_cost->lookUp(m_section, item);
+    const QString unit = toQString(m_cost->unitLabel());
+    m_unit->setText(unit);
+    // The label widens for the longer units rather than cut them; the free space to its right
+    // reaches the next label.
+    m_unit->setFixedWidth(std::max(kUnitLabelMinimumWidth,
+                                   m_unit->fontMetrics().horizontalAdvance(unit) + 2));
+}
+
+void TClassChildGroupBox_1FFB160::addRow() { m_table->add(); }
+
+void TClassChildGroupBox_1FFB160::deleteRow()
+{
+    std::optional<std::size_t> selected;
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        selected = static_cast<std::size_t>(rows.constFirst().row());
+    m_table->remove(selected);
+}
+
+void TClassChildGroupBox_1FFB160::buildPrintTable(SharedValues& shared) const
+{
+    vertix::buildPrintTable(m_table->table(), shared);
+}
+
+std::optional<double> TClassChildGroupBox_1FFB160::quantity() const { return m_quantity->number(); }
+
+std::optional<double> TClassChildGroupBox_1FFB160::indexCoefficient() const
+{
+    return m_index->number();
+}
+
+std::optional<double> TClassChildGroupBox_1FFB160::contractCoefficient() const
+{
+    return m_contract->number();
+}
+
+std::string TClassChildGroupBox_1FFB160::selectedItemText() const
+{
+    const int item = m_items->currentIndex();
+    if (item < 0 || static_cast<std::size_t>(item) >= m_itemTexts.size())
+        return {};
+    return m_itemTexts[static_cast<std::size_t>(item)];
+}
+
+void TClassChildGroupBox_1FFB160::applyGridColours(int text, int textBackground, int background)
+{
+    QPalette p = m_grid->palette();
+    p.setColor(QPalette::Text, fromColorRef(text));
+    p.setColor(QPalette::Base, fromColorRef(textBackground));
+    p.setColor(QPalette::Window, fromColorRef(background));
+    m_grid->setPalette(p);
+}
+
+} // namespace vertix

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/cost_calculation.h"
+
+#include "ui/framed_box.h"
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QTableView;
+
+namespace vertix {
+
+class BannerLabel;
+class CostCalculation;
+class EstimateModel;
+class EstimateTable;
+class NumberField;
+class PriceBook;
+class SharedValues;
+class TClassChildPanelEx_1FFB210;
+
+// The "Исходные данные" area: stage, section and item lists, the three number fields, the
+// table buttons and the estimate grid. It supplies the cost calculation's inputs and passes
+// the user's choices to the engine; the engine does every computation.
+class TClassChildGroupBox_1FFB160 final : public FramedBox, public InputFields {
+    Q_OBJECT
+public:
+    static constexpr std::string_view kBannerTexts[2] = {"ЛАМБЕРН"_w, "Вертикс"_w};
+
+    TClassChildGroupBox_1FFB160(const PriceBook& book, QWidget* parent);
+
+    // Second building step, once the engine parts that read this panel exist. Until then no
+    // reaction runs, so building fires nothing.
+    void attach(CostCalculation& cost, EstimateTable& table);
+
+    // Inputs from the main window.
+    void chooseSection(int section);      // as if the user had chosen it
+    void buildPrintTable(SharedValues& shared) const;
+
+    // InputFields
+    std::optional<double> quantity() const override;
+    std::optional<double> indexCoefficient() const override;
+    std::optional<double> contractCoefficient() const override;
+    std::string selectedItemText() const override;
+
+    // The controls, for the main window and for tests.
+    QComboBox* sectionList() const { return m_sections; }
+    QComboBox* stageList() const { return m_stages; }
+    QComboBox* itemList() const { return m_items; }
+    NumberField* quantityField() const { return m_quantity; }
+    NumberField* contractField() const { return m_contract; }
+    NumberField* indexField() const { return m_index; }
+    QLabel* unitLabel() const { return m_unit; }
+    BannerLabel* banner() const { return m_banner; }
+    QTableView* grid() const { return m_grid; }
+    TClassChildPanelEx_1FFB210* buttonsPanel() const { return m_buttons; }
+
+    // Colours an old-style estimate file may carry for the grid (Windows 0x00BBGGRR values):
+    // text, text background, background.
+    void applyGridColours(int text, int textBackground, int background);
+
+private:
+    void buildLists();
+    void buildFields();
+    void buildGrid();
+    void connectReactions();
+    void itemChosen(int item);
+    void lookUp(int item);
+    void addRow();
+    void deleteRow();
+
+    const PriceBook& m_book;
+    CostCalculation* m_cost = nullptr;
+    EstimateTable* m_table = nullptr;
+    EstimateModel* m_model = nullptr;
+    std::vector<std::string> m_itemTexts; // the items of the chosen section, as the book has them
+    int m_section = 0;
+    int m_nextBanner = 0;
+
+    BannerLabel* m_banner = nullptr;
+    QComboBox* m_sections = nullptr;
+    QComboBox* m_stages = nullptr;
+    QComboBox* m_items = nullptr;
+    TClassChildPanelEx_1FFB210* m_buttons = nullptr;
+    NumberField* m_quantity = nullptr;
+    NumberField* m_contract = nullptr;
+    NumberField* m_index = nullptr;
+    QLabel* m_unit = nullptr;
+    QTableView* m_grid = nullptr;
+};
+
+} // namespace vertix

@@ -1,0 +1,226 @@
+#include "ui/main_form.h"
+
+#include "documents/document_builder.h"
+#include "documents/estimate_file.h"
+#include "engine/amount_in_words.h"
+#include "engine/cost_calculation.h"
+#include "engine/estimate_table.h"
+#include "pricebook/price_book.h"
+#include "resources/resources.h"
+#include "ui/help_window.h"
+#include "ui/input_panel.h"
+#include "ui/licence_window.h"
+#include "ui/look.h"
+#include "ui/main_menu.h"
+#include "ui/platform.h"
+#include "ui/qt_text.h"
+#include "ui/results_panel.h"
+#include "ui/window_frame.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+
+#include <filesystem>
+
+namespace vertix {
+
+namespace {
+
+// The client area below the menu bar: the outer size less the fixed frame, caption and menu.
+const QSize kClientSize =
+    frame::clientSizeOf(TClassMainForm_1F732A0::kOuterSize, frame::kFixedFrame) -
+    QSize(0, frame::kMenuBarHeight);
+
+QString resourceText(std::string_view name)
+{
+    return toQString(findResource(name).value_or(std::string_view()));
+}
+
+QString fileErrorText(const FileError& error)
+{
+    QString text = toQString(describe(error.kind)) + QStringLiteral(" \"") +
+                   QFile::decodeName(QByteArray::fromStdString(error.file.string())) +
+                   QStringLiteral("\"");
+    if (!error.reason.empty())
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(error.reason);
+    return text;
+}
+
+// Confirming a file dialog makes its folder the working directory: the estimate file and the
+// document are always written there.
+void enterFolderOf(const QString& chosenFile)
+{
+    QDir::setCurrent(QFileInfo(chosenFile).absolutePath());
+}
+
+const QString kFileErrorCaption = QStringLiteral("Ошибка");
+
+} // namespace
+
+TClassMainForm_1F732A0::TClassMainForm_1F732A0(Platform& platform)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_platform(platform)
+{
+    buildFrame();
+    m_priceBook = std::make_unique<PriceBook>();
+    buildPanels();
+    buildWindows();
+    buildEngine();
+    buildDocumentBuilder();
+    // Start-up step: everything is built, so the first section may now be chosen with all its
+    // reactions.
+    m_inputPanel->chooseSection(0);
+}
+
+TClassMainForm_1F732A0::~TClassMainForm_1F732A0()
+{
+    m_timer.stop();
+    // The panels read the engine parts, which are members and would go first otherwise.
+    delete takeCentralWidget();
+}
+
+void TClassMainForm_1F732A0::buildFrame()
+{
+    setWindowTitle(QStringLiteral("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon0.png")));
+    setFont(look::sansFont());
+    look::setBackground(this, look::kWhite);
+
+    menuBar()->setFont(look::sansFont());
+    m_menu = new MainMenu(menuBar(), this);
+    connect(m_menu, &MainMenu::itemClicked, this, &TClassMainForm_1F732A0::menuClicked);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+    look::setBackground(client, look::kWhite);
+    setCentralWidget(client);
+
+    m_strip = new QLabel(client);
+    m_strip->setPixmap(QPixmap(QStringLiteral(":/images/bitmap1.png")));
+    m_strip->setScaledContents(true);
+    m_strip->setGeometry(-39, 547, 1175, 15);
+
+    move(kScreenPlace);
+    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+}
+
+void TClassMainForm_1F732A0::buildPanels()
+{
+    m_inputPanel = new TClassChildGroupBox_1FFB160(*m_priceBook, centralWidget());
+    m_inputPanel->setGeometry(10, 7, 993, 443);
+    m_resultsPanel = new TClassChildGroupBox_1FFD680(m_shared, m_platform, centralWidget());
+    m_resultsPanel->setGeometry(10, 440, 993, 105);
+    // The strip lies under the results panel's lower edge in the window's order of painting.
+    m_strip->lower();
+}
+
+void TClassMainForm_1F732A0::buildWindows()
+{
+    m_licenceWindow = new TClassChildForm_1FFD470(resourceText("Str13"), windowIcon(), this);
+    m_helpWindow = new TClassChildForm_1FFD520(resourceText("Str14"), windowIcon(), this);
+}
+
+void TClassMainForm_1F732A0::buildEngine()
+{
+    m_cost = std::make_unique<CostCalculation>(
+        m_priceBook->coefficientTable(), *m_inputPanel,
+        [this](std::string_view message, std::string_view caption) {
+            showInputError(message, caption);
+        });
+    m_amount = std::make_unique<TClassMultiElementEx_38D9940>(
+        [this](const std::string& line) { m_resultsPanel->setAmountInWords(line); });
+    EstimateTable::Outputs outputs{
+        [this](double vatTotal) { m_amount->receiveAmount(vatTotal); },
+        [this](double runningSum) { m_resultsPanel->totalsChanged(runningSum); },
+    };
+    m_table = std::make_unique<EstimateTable>(*m_cost, m_shared, std::move(outputs));
+    m_inputPanel->attach(*m_cost, *m_table);
+}
+
+void TClassMainForm_1F732A0::buildDocumentBuilder()
+{
+    m_writer = std::make_unique<FolderDocumentWriter>([] { return std::filesystem::current_path(); });
+    m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
+    m_builder = std::make_unique<TClassMultiElementEx_1FFD730>(std::string(findResource("Str15").value_or("")), m_timer,
+                                                               *m_writer, *m_opener);
+    m_timer.setTick([this] { m_builder->tick(); });
+    m_builder->setWriteFailed([this](const FileError& error) {
+        m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
+    });
+    m_resultsPanel->attachDocumentBuilder(*m_builder);
+    connect(m_resultsPanel, &TClassChildGroupBox_1FFD680::printTableRequested, this,
+            [this] { m_inputPanel->buildPrintTable(m_shared); });
+}
+
+void TClassMainForm_1F732A0::showInputError(std::string_view message, std::string_view caption)
+{
+    m_platform.showMessage(this, toQString(message), toQString(caption));
+}
+
+void TClassMainForm_1F732A0::menuClicked(int item)
+{
+    switch (item) {
+    case MainMenu::kLoad:
+        loadEstimate();
+        break;
+    case MainMenu::kSave:
+        saveEstimate();
+        break;
+    case MainMenu::kAbout:
+        m_helpWindow->present();
+        break;
+    case MainMenu::kLicence:
+        m_licenceWindow->present();
+        break;
+    default:
+        break;
+    }
+}
+
+void TClassMainForm_1F732A0::loadEstimate()
+{
+    const auto chosen = m_platform.chooseFileToOpen(
+        this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),
+               QString::number(MainMenu::kLoad)});
+    if (!chosen)
+        return;
+    enterFolderOf(*chosen);
+    LoadResult result = vertix::loadEstimate(std::filesystem::current_path());
+    switch (result.status) {
+    case LoadResult::Status::Loaded:
+        if (const auto& colours = result.contents->colours)
+            m_inputPanel->applyGridColours((*colours)[0], (*colours)[1], (*colours)[2]);
+        m_table->replaceAll(std::move(result.contents->table));
+        break;
+    case LoadResult::Status::Missing:
+        break;
+    case LoadResult::Status::Failed:
+        m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
+        break;
+    }
+}
+
+void TClassMainForm_1F732A0::saveEstimate()
+{
+    const auto chosen = m_platform.chooseFileToSave(
+        this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),
+               QString::number(MainMenu::kSave)});
+    if (!chosen)
+        return;
+    enterFolderOf(*chosen);
+    if (!m_platform.askYesNo(
+            this, QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
+            QStringLiteral("Внимание!")))
+        return;
+    const SaveResult result = vertix::saveEstimate(std::filesystem::current_path(), m_table->table());
+    if (!result.ok())
+        m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
+}
+
+} // namespace vertix

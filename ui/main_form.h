@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/shared_values.h"
+#include "documents/document_platform.h"
+#include "ui/document_services.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+
+namespace vertix {
+
+class CostCalculation;
+class EstimateTable;
+class MainMenu;
+class Platform;
+class PriceBook;
+class TClassChildForm_1FFD470;
+class TClassChildForm_1FFD520;
+class TClassChildGroupBox_1FFB160;
+class TClassChildGroupBox_1FFD680;
+class TClassMultiElementEx_1FFD730;
+class TClassMultiElementEx_38D9940;
+
+// The main window. It builds every part of the program once, joins their notifications and
+// owns them until it closes; it computes nothing itself.
+class TClassMainForm_1F732A0 final : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize kOuterSize{1019, 613};
+    static constexpr QPoint kScreenPlace{20, 105};
+
+    // Builds the window and its parts with no notification travelling, then runs the start-up
+    // step (the first section chosen). The window is not shown yet.
+    explicit TClassMainForm_1F732A0(Platform& platform);
+    ~TClassMainForm_1F732A0() override;
+
+    TClassChildGroupBox_1FFB160* inputPanel() const { return m_inputPanel; }
+    TClassChildGroupBox_1FFD680* resultsPanel() const { return m_resultsPanel; }
+    TClassChildForm_1FFD520* helpWindow() const { return m_helpWindow; }
+    TClassChildForm_1FFD470* licenceWindow() const { return m_licenceWindow; }
+    MainMenu* mainMenu() const { return m_menu; }
+    QLabel* decorativeStrip() const { return m_strip; }
+    const EstimateTable& estimate() const { return *m_table; }
+    const SharedValues& sharedValues() const { return m_shared; }
+    const TClassMultiElementEx_1FFD730& documentBuilder() const { return *m_builder; }
+
+private:
+    void buildFrame();
+    void buildEngine();
+    void buildPanels();
+    void buildDocumentBuilder();
+    void buildWindows();
+    void menuClicked(int item);
+    void loadEstimate();
+    void saveEstimate();
+    void showInputError(std::string_view message, std::string_view caption);
+
+    Platform& m_platform;
+    SharedValues m_shared;
+    std::unique_ptr<PriceBook> m_priceBook;
+    std::unique_ptr<CostCalculation> m_cost;
+    std::unique_ptr<EstimateTable> m_table;
+    std::unique_ptr<TClassMultiElementEx_38D9940> m_amount;
+    QtDocumentTimer m_timer;
+    std::unique_ptr<DocumentWriter> m_writer;
+    std::unique_ptr<DocumentOpener> m_opener;
+    std::unique_ptr<TClassMultiElementEx_1FFD730> m_builder;
+
+    TClassChildGroupBox_1FFB160* m_inputPanel = nullptr;
+    TClassChildGroupBox_1FFD680* m_resultsPanel = nullptr;
+    TClassChildForm_1FFD520* m_helpWindow = nullptr;
+    TClassChildForm_1FFD470* m_licenceWindow = nullptr;
+    MainMenu* m_menu = nullptr;
+    QLabel* m_strip = nullptr;
+};
+
+} // namespace vertix

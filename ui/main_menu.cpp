@@ -1,0 +1,55 @@
+#include "ui/main_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <vector>
+
+namespace vertix {
+
+const QString& MainMenu::definition()
+{
+    static const QString text = QStringLiteral(
+        "Файл\r\n(\r\nЗагрузить\r\nСохранить\r\n)\r\nО программе\r\nЛицензионное соглашение");
+    return text;
+}
+
+MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
+{
+    const QStringList lines = definition().split(QStringLiteral("\r\n"));
+    std::vector<QMenu*> open; // the sub-menus whose ")" has not come yet
+    QAction* previous = nullptr;
+    int number = 0;
+    for (const QString& line : lines) {
+        if (line == QLatin1String("(")) {
+            // The item before the bracket becomes the title of a sub-menu.
+            auto* menu = new QMenu(previous->text(), bar);
+            previous->setMenu(menu);
+            open.push_back(menu);
+            continue;
+        }
+        if (line == QLatin1String(")")) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        QAction* action = open.empty() ? bar->addAction(line) : open.back()->addAction(line);
+        action->setData(number);
+        connect(action, &QAction::triggered, this, [this, number] { emit itemClicked(number); });
+        previous = action;
+        ++number;
+    }
+}
+
+void MainMenu::trigger(int item)
+{
+    const QList<QAction*> all = m_bar->findChildren<QAction*>();
+    for (QAction* action : all)
+        if (action->data().toInt() == item && !action->menu()) {
+            action->trigger();
+            return;
+        }
+}
+
+} // namespace vertix

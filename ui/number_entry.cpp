@@ -1,0 +1,104 @@
+#include "ui/number_entry.h"
+
+#include "common/number_text.h"
+
+namespace vertix {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A small cursor over the text; each grammar piece is one method that consumes what it accepts.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+    bool take(char c)
+    {
+        if (atEnd() || m_text[m_pos] != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool takeSign() { return take('+') || take('-'); }
+    std::size_t takeDigits()
+    {
+        const std::size_t start = m_pos;
+        while (!atEnd() && isDigit(m_text[m_pos]))
+            ++m_pos;
+        return m_pos - start;
+    }
+    void takeBlanks()
+    {
+        while (!atEnd() && isBlank(m_text[m_pos]))
+            ++m_pos;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// "." or a digit, then digits, an optional "." and digits; "." alone is not a number.
+bool takeMantissa(Scanner& s)
+{
+    const bool leadingPoint = s.take('.');
+    if (!leadingPoint && s.takeDigits() == 0)
+        return false;
+    const std::size_t digits = s.takeDigits();
+    const bool point = s.take('.');
+    const std::size_t fraction = s.takeDigits();
+    return !(leadingPoint && digits == 0 && !point && fraction == 0);
+}
+
+} // namespace
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool isCompleteNumber(std::string_view lowered)
+{
+    Scanner s(lowered);
+    s.takeSign();
+    if (!takeMantissa(s))
+        return false;
+    s.takeBlanks();
+    if (s.atEnd())
+        return true;
+    if (!s.take('e'))
+        return false;
+    s.takeBlanks();
+    s.takeSign();
+    s.takeBlanks();
+    return s.takeDigits() > 0 && s.atEnd();
+}
+
+EntryVerdict judgeEntry(std::string_view text)
+{
+    const std::string lowered = lowerAscii(text);
+    if (isCompleteNumber(lowered))
+        return EntryVerdict::Complete;
+    if (lowered.empty())
+        return EntryVerdict::Empty;
+    if (isCompleteNumber(lowered + "0"))
+        return EntryVerdict::Unfinished;
+    return EntryVerdict::Rejected;
+}
+
+std::optional<double> entryNumber(std::string_view text)
+{
+    const std::string lowered = lowerAscii(text);
+    if (!isCompleteNumber(lowered))
+        return std::nullopt;
+    return textToNumber(lowered);
+}
+
+} // namespace vertix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+namespace vertix {
+
+// What a file dialog is opened with.
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    QString folder;
+    QString fileName;
+};
+
+// Everything the program asks of the desktop: modal boxes, file dialogs and the shell's "open".
+// The program talks to it only through this interface, so tests answer in place of a user.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal box with an OK button and no icon; owner may be null.
+    virtual void showMessage(QWidget* owner, const QString& text, const QString& caption) = 0;
+    // A modal Yes/No box with no icon, Yes the default; true for Yes.
+    virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
+    // The chosen file name, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* owner, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> chooseFileToSave(QWidget* owner, const FileDialogRequest& request) = 0;
+    // Hands a file or a web address to the desktop; the answer is not looked at.
+    virtual void openFile(const QString& path) = 0;
+    virtual void openUrl(const QUrl& url) = 0;
+};
+
+} // namespace vertix

@@ -1,0 +1,62 @@
+#include "ui/qt_platform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vertix {
+
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner, request.title, request.folder, request.filter);
+    dialog.setAcceptMode(mode);
+    // Only the folder matters to the estimate commands, so the open dialog takes any name,
+    // existing or not; the save dialog asks before overwriting, as desktops do.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* owner, const FileDialogRequest& request)
+{
+    return runFileDialog(owner, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtPlatform::chooseFileToSave(QWidget* owner, const FileDialogRequest& request)
+{
+    return runFileDialog(owner, request, QFileDialog::AcceptSave);
+}
+
+void QtPlatform::openFile(const QString& path)
+{
+    // The desktop's own file-open service; no command line is ever built from the name.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void QtPlatform::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace vertix

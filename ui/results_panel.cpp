@@ -1,0 +1,154 @@
+#include "ui/results_panel.h"
+
+#include "common/shared_values.h"
+#include "documents/document_builder.h"
+#include "documents/print_table.h"
+#include "engine/estimate_table.h"
+#include "ui/flat_button.h"
+#include "ui/gradient_progress_bar.h"
+#include "ui/look.h"
+#include "ui/platform.h"
+#include "ui/qt_text.h"
+#include "ui/widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <array>
+
+namespace vertix {
+
+namespace {
+
+struct StageCoefficient {
+    std::string_view code;
+    const char* label;
+};
+// The stage codes, in the order they are compared, and the coefficient shown for each.
+constexpr std::array<StageCoefficient, 3> kStageCoefficients{{
+    {"(П)"_w, "(П) К=0.5"},
+    {"(Р)"_w, "(Р) К=1"},
+    {"(РП)"_w, "(РП) К=1.25"},
+}};
+
+QString sharedText(const SharedValues& shared, std::string_view name)
+{
+    return toQString(shared.text(name).value_or(std::string()));
+}
+
+} // namespace
+
+const QUrl& TClassChildGroupBox_1FFD680::makerWebAddress()
+{
+    static const QUrl address(QStringLiteral("https://lambern.example/"));
+    return address;
+}
+
+TClassChildGroupBox_1FFD680::TClassChildGroupBox_1FFD680(SharedValues& shared, Platform& platform,
+                                                         QWidget* parent)
+    : FramedBox(QStringLiteral("Результат расчета сметной стоимости объекта проектирования"), parent),
+      m_shared(shared), m_platform(platform)
+{
+    setFont(look::sansFont());
+    look::setBackground(this, look::kWhite);
+    buildButtons();
+    buildValues();
+    m_shared.set(kStageTextName, std::string(EstimateTable::kStageTexts[0]));
+}
+
+void TClassChildGroupBox_1FFD680::buildButtons()
+{
+    m_printButton = widgets::button(this, {7, 20, 285, 35}, QStringLiteral("Вывести на печать"));
+    m_printButton->setEnabled(false);
+    connect(m_printButton, &QPushButton::clicked, this, &TClassChildGroupBox_1FFD680::print);
+
+    m_webSiteButton = new FlatButton(QStringLiteral("Ламберн"), look::kCream, look::kSky, this);
+    m_webSiteButton->setGeometry(297, 20, 215, 35);
+    m_webSiteButton->setFont(look::serifFont());
+    look::setColours(m_webSiteButton, look::kNavy, look::kCream);
+    m_webSiteButton->setToolTip(QStringLiteral("Нажав на кнопку вы попадете на наш сайт"));
+    connect(m_webSiteButton, &FlatButton::clicked, this,
+            [this] { m_platform.openUrl(makerWebAddress()); });
+
+    m_progressBar = new GradientProgressBar(kProgressMaximum, look::kSky, look::kSky, look::kNavy, this);
+    m_progressBar->setGeometry(5, 60, 505, 35);
+
+    // The coefficients have no window of their own yet; the button stays disabled for good.
+    m_coefficientsButton = widgets::button(this, {525, 60, 105, 35}, QStringLiteral("Коэффициенты"));
+    m_coefficientsButton->setEnabled(false);
+}
+
+void TClassChildGroupBox_1FFD680::buildValues()
+{
+    const QString roubles = QStringLiteral("руб.");
+    widgets::label(this, {670, 22, 48, 17}, QStringLiteral("ВСЕГО:"), look::kActiveCaption);
+    m_totalBox = widgets::valueBox(this, {861, 20, 95, 20}, look::kPaleGreen);
+    widgets::label(this, {959, 22, 28, 17}, roubles, look::kGrey);
+
+    widgets::label(this, {670, 47, 106, 17}, QStringLiteral("Стадия проекта -"), look::kActiveCaption);
+    m_coefficientLabel = widgets::label(this, {780, 47, 76, 17}, QStringLiteral("(П) К=0.5"), look::kBlue);
+    m_stageAmountBox = widgets::valueBox(this, {861, 45, 95, 20}, look::kPaleGreen);
+    widgets::label(this, {959, 47, 28, 17}, roubles, look::kGrey);
+
+    widgets::label(this, {670, 72, 115, 17}, QStringLiteral("ИТОГО с НДС 18%"), look::kActiveCaption);
+    m_vatTotalBox = widgets::valueBox(this, {861, 70, 95, 20}, look::kPaleGreen);
+    widgets::label(this, {959, 72, 28, 17}, roubles, look::kGrey);
+}
+
+void TClassChildGroupBox_1FFD680::attachDocumentBuilder(TClassMultiElementEx_1FFD730& builder)
+{
+    m_builder = &builder;
+    auto shared = [this](std::string_view name) {
+        return [this, name]() { return m_shared.text(name); };
+    };
+    builder.setSlotSource(2, shared(kTotalName));
+    builder.setSlotSource(3, shared(kStageTotalName));
+    builder.setSlotSource(4, shared(kPrintTableValueName));
+    builder.setSlotSource(5, [this]() -> std::optional<std::string> { return m_amountInWords; });
+    builder.setSlotSource(6, shared(kStageTextName));
+    builder.setProgress([this](int step) { documentProgress(step); });
+}
+
+void TClassChildGroupBox_1FFD680::totalsChanged(double /*runningSum*/)
+{
+    m_totalBox->setText(sharedText(m_shared, kTotalName));
+    m_stageAmountBox->setText(sharedText(m_shared, kStageTotalName));
+    m_vatTotalBox->setText(sharedText(m_shared, kVatTotalName));
+    // Any totals make a document worth printing, even a zero one; nothing disables it again.
+    m_printButton->setEnabled(true);
+    showStageCoefficient();
+}
+
+void TClassChildGroupBox_1FFD680::showStageCoefficient()
+{
+    const SharedValue& stage = m_shared.get(kStageTextName);
+    const auto* code = std::get_if<std::string>(&stage);
+    if (!code)
+        return;
+    for (const StageCoefficient& entry : kStageCoefficients)
+        if (*code == entry.code) {
+            m_coefficientLabel->setText(QString::fromUtf8(entry.label));
+            return;
+        }
+}
+
+void TClassChildGroupBox_1FFD680::setAmountInWords(const std::string& line)
+{
+    m_amountInWords = line;
+}
+
+void TClassChildGroupBox_1FFD680::documentProgress(int step)
+{
+    m_progressBar->setPosition(step);
+}
+
+void TClassChildGroupBox_1FFD680::print()
+{
+    emit printTableRequested();
+    if (m_builder)
+        m_builder->startDocument();
+}
+
+} // namespace vertix
