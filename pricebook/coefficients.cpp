@@ -11,7 +11,9 @@ constexpr long long kConsumerSection = 14;
 // b is compared as a text, not read as a number: "0" and "" are per object, any other figure
 // sorts after "0". Comparing case-insensitively could not change the order against "0", which
 // is below every letter, so a plain unsigned byte comparison gives the same answer.
-bool sortsAfterZero(std::string_view bText) { return bText > std::string_view("0"); }
+bool sortsAfterZero(std::string_view bText) {
+    return bText > std::string_view("0");
+}
 
 } // namespace
 

@@ -22,7 +22,7 @@ CoefficientPair lookupCoefficients(const TextTable& table, long long section, lo
 
 inline constexpr std::string_view kUnitPerSize = "км (мВт)"_w;
 inline constexpr std::string_view kUnitPerObject = "объект"_w;
-inline constexpr std::string_view kUnitHeatPower = "кВт/час"_w;   // section index 4
+inline constexpr std::string_view kUnitHeatPower = "кВт/час"_w;     // section index 4
 inline constexpr std::string_view kUnitConsumers = "потребитель"_w; // section index 14
 
 // The word the item's quantity is counted in. An item whose b text sorts after "0" is priced per

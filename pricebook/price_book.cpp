@@ -55,29 +55,31 @@ struct ItemSource {
     std::span<const std::string_view> builtIn;
 };
 
-// Section 14 reads "Str8" and section 15 "Str7": the resources were numbered before the
-// sections settled into their order.
+// One entry per section, in section order. Section 14 takes "Str8" and section 15 "Str7": the
+// resource numbers do not follow the sections there.
+// clang-format off
 const std::array<ItemSource, PriceBook::kSectionCount> kItemSources = {{
-    {"Str1", {}},
-    {{}, kSection2},
-    {{}, kSection3},
-    {"Str2", {}},
-    {"Str3", {}},
-    {"Str4", {}},
-    {{}, kSection7},
-    {{}, kSection8},
-    {"Str5", {}},
-    {{}, kSection10},
-    {{}, kSection11},
-    {"Str6", {}},
-    {{}, kSection13},
-    {"Str8", {}},
-    {"Str7", {}},
-    {"Str9", {}},
-    {"Str10", {}},
-    {"Str11", {}},
-    {{}, kSection19},
+    {"Str1", {}},      // 1
+    {{}, kSection2},   // 2
+    {{}, kSection3},   // 3
+    {"Str2", {}},      // 4
+    {"Str3", {}},      // 5
+    {"Str4", {}},      // 6
+    {{}, kSection7},   // 7
+    {{}, kSection8},   // 8
+    {"Str5", {}},      // 9
+    {{}, kSection10},  // 10
+    {{}, kSection11},  // 11
+    {"Str6", {}},      // 12
+    {{}, kSection13},  // 13
+    {"Str8", {}},      // 14
+    {"Str7", {}},      // 15
+    {"Str9", {}},      // 16
+    {"Str10", {}},     // 17
+    {"Str11", {}},     // 18
+    {{}, kSection19},  // 19
 }};
+// clang-format on
 
 constexpr std::string_view kSectionListResource = "Str12";
 constexpr std::string_view kMatrixResource = "Str16";

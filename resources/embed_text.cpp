@@ -85,7 +85,8 @@ EmbedResult embedText(std::string_view utf8) {
             continue;
         }
         if (utf8[at] == '\0')
-            return failure(EmbedError::Kind::NulByte, line, "NUL byte (it would end the resource early)");
+            return failure(EmbedError::Kind::NulByte, line,
+                           "NUL byte (it would end the resource early)");
         const DecodedChar decoded = decodeUtf8(utf8, at);
         if (decoded.length == 0)
             return failure(EmbedError::Kind::MalformedUtf8, line, "malformed UTF-8");

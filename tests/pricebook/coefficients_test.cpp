@@ -22,7 +22,9 @@ struct LookupCase {
     Text b;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CoefficientLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -36,27 +38,26 @@ TEST_P(CoefficientLookup, ReadsThePairOfTheSectionAtTheItemsRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     BuiltInBook, CoefficientLookup,
-    ::testing::Values(
-        LookupCase{"FirstItemOfFirstSection", 0, 0, "10.578", "0"},
-        LookupCase{"SecondItemOfFirstSectionPerMegawatt", 0, 1, "8.640", "1.140"},
-        LookupCase{"LastItemOfFirstSection", 0, 34, "39.714", "0"},
-        LookupCase{"FirstItemOfSection18HasZeroA", 17, 0, "0", "1.773"},
-        LookupCase{"OnlyItemOfSection11", 10, 0, "1245.897", "0"},
-        LookupCase{"OnlyItemOfSection13", 12, 0, "21", "0"},
-        LookupCase{"FourthRowOfSection15", 14, 3, "27.691", "0.085"},
-        // Inside the table but past the section's items: empty texts, not no value.
-        LookupCase{"PastTheItemsOfSection11", 10, 1, "", ""},
-        LookupCase{"PastTheItemsOfSection18", 17, 34, "", ""},
-        LookupCase{"Section19HasNoColumns", 18, 0, std::nullopt, std::nullopt},
-        LookupCase{"Section19LastItem", 18, 6, std::nullopt, std::nullopt},
-        LookupCase{"RowPastTheTable", 0, 35, std::nullopt, std::nullopt},
-        LookupCase{"NegativeRow", 0, -1, std::nullopt, std::nullopt},
-        LookupCase{"NegativeSection", -1, 0, std::nullopt, std::nullopt},
-        LookupCase{"HugeSection", LLONG_MAX, 0, std::nullopt, std::nullopt},
-        LookupCase{"HugeNegativeSection", LLONG_MIN, 0, std::nullopt, std::nullopt}),
+    ::testing::Values(LookupCase{"FirstItemOfFirstSection", 0, 0, "10.578", "0"},
+                      LookupCase{"SecondItemOfFirstSectionPerMegawatt", 0, 1, "8.640", "1.140"},
+                      LookupCase{"LastItemOfFirstSection", 0, 34, "39.714", "0"},
+                      LookupCase{"FirstItemOfSection18HasZeroA", 17, 0, "0", "1.773"},
+                      LookupCase{"OnlyItemOfSection11", 10, 0, "1245.897", "0"},
+                      LookupCase{"OnlyItemOfSection13", 12, 0, "21", "0"},
+                      LookupCase{"FourthRowOfSection15", 14, 3, "27.691", "0.085"},
+                      // Inside the table but past the section's items: empty texts, not no value.
+                      LookupCase{"PastTheItemsOfSection11", 10, 1, "", ""},
+                      LookupCase{"PastTheItemsOfSection18", 17, 34, "", ""},
+                      LookupCase{"Section19HasNoColumns", 18, 0, std::nullopt, std::nullopt},
+                      LookupCase{"Section19LastItem", 18, 6, std::nullopt, std::nullopt},
+                      LookupCase{"RowPastTheTable", 0, 35, std::nullopt, std::nullopt},
+                      LookupCase{"NegativeRow", 0, -1, std::nullopt, std::nullopt},
+                      LookupCase{"NegativeSection", -1, 0, std::nullopt, std::nullopt},
+                      LookupCase{"HugeSection", LLONG_MAX, 0, std::nullopt, std::nullopt},
+                      LookupCase{"HugeNegativeSection", LLONG_MIN, 0, std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CoefficientLookup, EveryAdditionalWorkHasNoValues) {
+TEST(SectionLookups, AdditionalWorksHaveNoValuesAndSections11And13OneItem) {
     const PriceBook book;
     ASSERT_EQ(book.items(18).size(), 7u);
     for (long long item = 0; item < 7; ++item) {
@@ -75,7 +76,9 @@ struct UnitCase {
     std::string_view unit;
 };
 
-void PrintTo(const UnitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnitLabelOfB : public ::testing::TestWithParam<UnitCase> {};
 

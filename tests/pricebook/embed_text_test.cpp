@@ -16,7 +16,9 @@ struct ConversionCase {
     std::string expected;
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EmbedTextConversion : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -30,15 +32,17 @@ TEST_P(EmbedTextConversion, GivesWindows1251WithCrLf) {
 INSTANTIATE_TEST_SUITE_P(
     LineBreaksAndCodePage, EmbedTextConversion,
     ::testing::Values(
-        ConversionCase{"Empty", "", ""},
-        ConversionCase{"LfBecomesCrLf", "a\nb", "a\r\nb"},
+        ConversionCase{"Empty", "", ""}, ConversionCase{"LfBecomesCrLf", "a\nb", "a\r\nb"},
         ConversionCase{"FinalLineBreakDropped", "a\nb\n", "a\r\nb"},
         ConversionCase{"OnlyOneFinalBreakDropped", "a\n\n", "a\r\n"},
         ConversionCase{"CrLfStaysOneBreak", "a\r\nb\r\n", "a\r\nb"},
         ConversionCase{"LoneCrBecomesCrLf", "a\rb", "a\r\nb"},
         ConversionCase{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
         ConversionCase{"BlankLineKept", "a\n\nb\n", "a\r\n\r\nb"},
-        ConversionCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" "a\n", "a"},
+        ConversionCase{"ByteOrderMarkDropped",
+                       "\xEF\xBB\xBF"
+                       "a\n",
+                       "a"},
         ConversionCase{"CyrillicAndSigns", "Ёж № «в»", "\xA8\xE6 \xB9 \xAB\xE2\xBB"},
         ConversionCase{"TemplateEndsAtClosingTag", "<html>\n</html>\n", "<html>\r\n</html>"},
         ConversionCase{"TrailingBlankKept", "до 174. \nx", std::string("до 174. "_w) + "\r\nx"}),
@@ -51,7 +55,9 @@ struct FaultCase {
     std::size_t line;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EmbedTextFault : public ::testing::TestWithParam<FaultCase> {};
 

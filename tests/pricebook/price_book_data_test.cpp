@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kMatrixRows = 35;
 
-std::string utf8(std::string_view cp1251) { return cp1251ToUtf8(cp1251); }
+std::string utf8(std::string_view cp1251) {
+    return cp1251ToUtf8(cp1251);
+}
 
 TEST(PriceBookSections, AreTheNineteenSectionsInOrder) {
     const std::vector<std::string_view> expected = {
