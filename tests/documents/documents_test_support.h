@@ -1,0 +1,147 @@
+#pragma once
+
+#include "common/cp1251.h"
+#include "common/text_table.h"
+#include "documents/document_platform.h"
+#include "engine/amount_in_words.h"
+#include "engine/cost_calculation.h"
+#include "engine/estimate_table.h"
+#include "pricebook/price_book.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vertix::test {
+
+// The row the first item of the first section gives with q = 1, I = 3.27, K = 1.
+inline constexpr std::string_view kWorkedRow =
+    "1;1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7;1;"
+    "с=(10.578+0х1)х3.27х1x1;34.59006"_w;
+
+// A fresh empty folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vertix-documents-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return m_path / name;
+    }
+    // The names in the folder, sorted: shows a temporary file left behind.
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            result.push_back(entry.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Texts joined; Windows-1251 literals are string views, which do not add up by themselves.
+template <class... Parts> std::string concat(const Parts&... parts) {
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
+
+inline std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct FakeFields : InputFields {
+    std::optional<double> q = 1.0;
+    std::optional<double> index = 3.27;
+    std::optional<double> contract = 1.0;
+    std::string item;
+
+    std::optional<double> quantity() const override { return q; }
+    std::optional<double> indexCoefficient() const override { return index; }
+    std::optional<double> contractCoefficient() const override { return contract; }
+    std::string selectedItemText() const override { return item; }
+};
+
+// The engine's estimate on the real price book, with the amount-in-words line it publishes.
+struct PricedEstimate {
+    PriceBook book;
+    FakeFields fields;
+    std::vector<std::string> messages;
+    SharedValues shared;
+    std::string wordsLine;
+    CostCalculation cost{book.coefficientTable(), fields,
+                         [this](std::string_view m, std::string_view) { messages.emplace_back(m); }};
+    TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { wordsLine = l; }};
+    EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
+
+    PricedEstimate() { shared.set(kStageTextName, std::string("(П)"_w)); }
+
+    void add(long long section, long long item, double quantity = 1.0) {
+        cost.lookUp(section, item);
+        fields.item = book.items(section).at(static_cast<std::size_t>(item));
+        fields.q = quantity;
+        table.add();
+    }
+};
+
+// Records what the document builder asks of its platform.
+struct FakeTimer : DocumentTimer {
+    bool running = false;
+    int starts = 0;
+    int stops = 0;
+    void start() override {
+        running = true;
+        ++starts;
+    }
+    void stop() override {
+        running = false;
+        ++stops;
+    }
+};
+
+struct FakeWriter : DocumentWriter {
+    std::vector<std::string> written;
+    std::optional<FileError> failure;
+    std::optional<FileError> write(std::string_view bytes) override {
+        if (failure)
+            return failure;
+        written.emplace_back(bytes);
+        return std::nullopt;
+    }
+    std::filesystem::path file() const override { return documentFileName(); }
+};
+
+struct FakeOpener : DocumentOpener {
+    std::vector<std::filesystem::path> opened;
+    void open(const std::filesystem::path& file) override { opened.push_back(file); }
+};
+
+} // namespace vertix::test

@@ -1,0 +1,286 @@
+#include "documents/estimate_file.h"
+
+#include "documents_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vertix {
+namespace {
+
+using test::kWorkedRow;
+using test::TempFolder;
+
+constexpr std::string_view kStandardHeader =
+    "№=40==0;Наименование объекта строительства=505==0;Кол-во=60==0;Расчетная формула=230==0;"
+    "Стоимость (тыс.руб)=140==0;"_w;
+
+std::string crlf(std::string_view line) { return std::string(line) + "\r\n"; }
+
+// --- the bytes a save writes ------------------------------------------------------------------
+
+TEST(EstimateFileText, EmptyEstimateIsTheHeaderOnly) {
+    test::PricedEstimate e;
+    EXPECT_EQ(estimateFileText(e.table.table()), crlf(kStandardHeader));
+}
+
+TEST(EstimateFileText, WorkedRowFollowsTheHeader) {
+    test::PricedEstimate e;
+    e.add(0, 0);
+    EXPECT_EQ(estimateFileText(e.table.table()), crlf(kStandardHeader) + crlf(kWorkedRow));
+}
+
+TEST(EstimateFileText, OneCellPerColumnWhateverTheRowHolds) {
+    TextTable table(';');
+    table.addColumn("A", 10, Alignment::Left);
+    table.addColumn("B", 20, Alignment::Right);
+    table.addRow({"1", "2", "hidden"});
+    table.addRow({"only"});
+    table.addRow({});
+    EXPECT_EQ(estimateFileText(table), "A=10==0;B=20==1;\r\n1;2\r\nonly;\r\n;\r\n");
+}
+
+TEST(EstimateFileText, StoredSpecificationsAreWrittenAsTheyWereRead) {
+    const EstimateFileContents loaded = parseEstimateFile("A=0050=img=01;B;\r\nx;y\r\n");
+    EXPECT_EQ(estimateFileText(loaded.table), "A=0050=img=01;B=150==0;\r\nx;y\r\n");
+}
+
+// --- what a file's bytes give -----------------------------------------------------------------
+
+struct ParseCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> titles;
+    std::vector<TextTable::Row> rows;
+};
+
+TEST(ParseEstimateFile, LinesColumnsAndRows) {
+    using namespace std::string_literals;
+    const ParseCase cases[] = {
+        {"last line without CR LF", "A;B;\r\n1;2\r\n3;4", {"A", "B"}, {{"1", "2"}, {"3", "4"}}},
+        {"trailing ; gives a hidden empty cell", "A;B;\r\n1;2;\r\n", {"A", "B"}, {{"1", "2", ""}}},
+        {"three columns", "A=1==0;B=2==0;C=3==0;\r\n1;2;3\r\n", {"A", "B", "C"}, {{"1", "2", "3"}}},
+        {"numbers kept as stored", "N;\r\n7\r\n9\r\n", {"N"}, {{"7"}, {"9"}}},
+        {"empty line is one empty cell", "A;\r\n\r\nx\r\n", {"A"}, {{""}, {"x"}}},
+        {"lone CR ends a line", "A;\r1;2\r3", {"A"}, {{"1", "2"}, {"3"}}},
+        {"lone LF stays in its line", "A;\r\nx\ny\r\n", {"A"}, {{"x\ny"}}},
+        {"CR CR gives an empty line", "A;\r\r\n", {"A"}, {{""}}},
+        {"NUL at a line's start ends the text", "A;\r\n1\r\n\0002\r\n3\r\n"s, {"A"}, {{"1"}}},
+        {"NUL inside a line ends that line", "A;\r\n1\0x;y\r\n2\r\n"s, {"A"}, {{"1"}, {"2"}}},
+        {"empty file", "", {}, {}},
+        {"header only", "A;\r\n", {"A"}, {}},
+        {"empty titles add no column", "=40==0;;B=5==0;=\r\n1\r\n", {"B"}, {{"1"}}},
+        {"not a header: the first line is read all the same", "hello\r\nworld\r\n", {"hello"},
+         {{"world"}}},
+        {"# inside a plain header is deleted", "A#B;C;\r\n", {"AB", "C"}, {}},
+        {"an empty second field means a plain header", "A##B;\r\n", {"AB"}, {}},
+        {"four colours in front", "1#2#3#4#A=10==0;B;\r\n", {"A", "B"}, {}},
+        {"colours missing one: fields dropped all the same", "#2#3#4#A;\r\n", {"A"}, {}},
+        {"a single # ", "#A;B\r\n", {}, {}},
+    };
+    for (const ParseCase& c : cases) {
+        const EstimateFileContents contents = parseEstimateFile(c.bytes);
+        std::vector<std::string> titles;
+        for (const auto& column : contents.table.columns())
+            titles.push_back(column.title);
+        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(contents.table.rows(), c.rows) << c.name;
+        EXPECT_EQ(contents.table.separator(), ';') << c.name;
+    }
+}
+
+TEST(ParseEstimateFile, ColumnFieldsAndTheStoredSpecification) {
+    struct Case {
+        const char* spec;
+        int width;
+        Alignment alignment;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"A", 150, Alignment::Left, "A=150==0"},
+        {"A=", 150, Alignment::Left, "A=150==0"},
+        {"A=80", 80, Alignment::Left, "A=80==0"},
+        {"A=80=img=2", 80, Alignment::Centre, "A=80=img=2"},
+        {"A==x=1", 150, Alignment::Right, "A=150=x=1"},
+        {"A=+12px==0", 12, Alignment::Left, "A=+12px==0"},
+        {"A=wide==0", 0, Alignment::Left, "A=wide==0"},
+        {"A=-40==0", 0, Alignment::Left, "A=-40==0"},
+        {"A=99999999999==0", 10000, Alignment::Left, "A=99999999999==0"},
+        {"A=10==7", 10, Alignment::Left, "A=10==7"},
+        {"A=10==2=extra=more", 10, Alignment::Centre, "A=10==2"},
+    };
+    for (const Case& c : cases) {
+        const EstimateFileContents contents = parseEstimateFile(std::string(c.spec) + ";\r\n");
+        ASSERT_EQ(contents.table.columnCount(), 1u) << c.spec;
+        const TextTable::Column& column = contents.table.column(0);
+        EXPECT_EQ(column.title, "A") << c.spec;
+        EXPECT_EQ(column.width, c.width) << c.spec;
+        EXPECT_EQ(column.alignment, c.alignment) << c.spec;
+        EXPECT_EQ(column.spec, c.stored) << c.spec;
+    }
+}
+
+TEST(ParseEstimateFile, ColoursOnlyWhenAllFourAreGiven) {
+    EXPECT_EQ(parseEstimateFile("1#-2#x3#4#A;\r\n").colours, (TableColours{1, -2, 0, 4}));
+    EXPECT_EQ(parseEstimateFile("1##3#4#A;\r\n").colours, std::nullopt);
+    EXPECT_EQ(parseEstimateFile(crlf(kStandardHeader)).colours, std::nullopt);
+}
+
+TEST(ParseEstimateFile, HostileInputStaysBounded) {
+    const std::string semicolons(1'000'000, ';');
+    const EstimateFileContents wide = parseEstimateFile("A;\r\n" + semicolons);
+    ASSERT_EQ(wide.table.rowCount(), 1u);
+    EXPECT_EQ(wide.table.row(0).size(), semicolons.size() + 1);
+
+    const EstimateFileContents longHeader = parseEstimateFile(semicolons + "\r\nx");
+    EXPECT_EQ(longHeader.table.columnCount(), 0u);
+    EXPECT_EQ(longHeader.table.rowCount(), 1u);
+
+    const std::string line(10'000'000, 'x');
+    EXPECT_EQ(parseEstimateFile("A;\r\n" + line).table.row(0).at(0).size(), line.size());
+
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 131 + 7) % 256);
+    EXPECT_NO_THROW(parseEstimateFile(binary));
+}
+
+// --- saving and loading in a folder ------------------------------------------------------------
+
+TEST(EstimateFile, SaveThenLoadRestoresTheEstimateAndItsTotals) {
+    TempFolder folder;
+    test::PricedEstimate saved;
+    saved.add(0, 0);
+    saved.add(4, 0, 2.5);
+    saved.add(17, 0, 12);
+    ASSERT_TRUE(saveEstimate(folder.path(), saved.table.table()).ok());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
+
+    const LoadResult result = loadEstimate(folder.path());
+    ASSERT_EQ(result.status, LoadResult::Status::Loaded);
+    ASSERT_TRUE(result.contents.has_value());
+    const TextTable& loaded = result.contents->table;
+    ASSERT_EQ(loaded.columnCount(), saved.table.table().columnCount());
+    for (std::size_t c = 0; c < loaded.columnCount(); ++c) {
+        const auto& expected = saved.table.table().column(c);
+        EXPECT_EQ(loaded.column(c).title, expected.title);
+        EXPECT_EQ(loaded.column(c).width, expected.width);
+        EXPECT_EQ(loaded.column(c).alignment, expected.alignment);
+        EXPECT_EQ(loaded.column(c).spec, expected.spec);
+    }
+    EXPECT_EQ(loaded.rows(), saved.table.table().rows());
+
+    test::PricedEstimate restored;
+    restored.table.replaceAll(loaded);
+    EXPECT_EQ(restored.shared.text(kTotalName), saved.shared.text(kTotalName));
+    EXPECT_EQ(restored.shared.text(kStageTotalName), saved.shared.text(kStageTotalName));
+    EXPECT_EQ(restored.shared.text(kVatTotalName), saved.shared.text(kVatTotalName));
+    EXPECT_EQ(restored.wordsLine, saved.wordsLine);
+    // And the file written from the loaded table is the same file.
+    EXPECT_EQ(estimateFileText(loaded), test::readBytes(folder / "Vertix.vtx"));
+}
+
+TEST(EstimateFile, HiddenCellAndThreeColumnsSurviveAsTheFileSays) {
+    TempFolder folder;
+    test::writeBytes(folder / "Vertix.vtx", "A=1==0;B=2==0;C=3==0;\r\n1;2;3;\r\n4;5\r\n");
+    LoadResult result = loadEstimate(folder.path());
+    ASSERT_EQ(result.status, LoadResult::Status::Loaded);
+    EXPECT_EQ(result.contents->table.row(0), (TextTable::Row{"1", "2", "3", ""}));
+    ASSERT_TRUE(saveEstimate(folder.path(), result.contents->table).ok());
+    EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), "A=1==0;B=2==0;C=3==0;\r\n1;2;3\r\n4;5;\r\n");
+}
+
+TEST(EstimateFile, SecondSaveReplacesTheFirstWhole) {
+    TempFolder folder;
+    test::PricedEstimate e;
+    for (int i = 0; i < 3; ++i)
+        e.add(0, 0);
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
+    e.table.remove(0);
+    e.table.remove(0);
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
+    EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), crlf(kStandardHeader) + crlf(kWorkedRow));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
+}
+
+TEST(EstimateFile, MissingFileChangesNothing) {
+    TempFolder folder;
+    const LoadResult result = loadEstimate(folder.path());
+    EXPECT_EQ(result.status, LoadResult::Status::Missing);
+    EXPECT_FALSE(result.contents.has_value());
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(loadEstimate(folder / "no such folder").status, LoadResult::Status::Missing);
+}
+
+TEST(EstimateFile, UnreadableFileIsAFailureNotAnEmptyEstimate) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "Vertix.vtx");
+    const LoadResult directory = loadEstimate(folder.path());
+    EXPECT_EQ(directory.status, LoadResult::Status::Failed);
+    EXPECT_FALSE(directory.contents.has_value());
+    ASSERT_TRUE(directory.error.has_value());
+    EXPECT_EQ(directory.error->kind, FileError::Kind::NotAFile);
+    EXPECT_EQ(directory.error->file, folder / "Vertix.vtx");
+    EXPECT_FALSE(directory.error->reason.empty());
+}
+
+TEST(EstimateFile, FileWithoutReadPermissionIsAFailure) {
+    TempFolder folder;
+    const auto file = folder / "Vertix.vtx";
+    test::writeBytes(file, crlf(kStandardHeader));
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    if (std::ifstream(file).is_open())
+        GTEST_SKIP() << "this user reads files without read permission";
+    const LoadResult result = loadEstimate(folder.path());
+    EXPECT_EQ(result.status, LoadResult::Status::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind, FileError::Kind::CannotOpen);
+}
+
+TEST(EstimateFile, FailedSaveSaysWhyAndKeepsTheOldFile) {
+    test::PricedEstimate e;
+    e.add(0, 0);
+
+    TempFolder missing;
+    const SaveResult noFolder = saveEstimate(missing / "gone", e.table.table());
+    ASSERT_FALSE(noFolder.ok());
+    EXPECT_EQ(noFolder.error->kind, FileError::Kind::CannotCreate);
+    EXPECT_EQ(noFolder.error->file, missing / "gone" / "Vertix.vtx");
+    EXPECT_FALSE(noFolder.error->reason.empty());
+
+    TempFolder readOnly;
+    test::writeBytes(readOnly / "Vertix.vtx", "old");
+    std::filesystem::permissions(readOnly / "Vertix.vtx", std::filesystem::perms::owner_read);
+    const SaveResult kept = saveEstimate(readOnly.path(), e.table.table());
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error->kind, FileError::Kind::ReadOnly);
+    EXPECT_EQ(test::readBytes(readOnly / "Vertix.vtx"), "old");
+    EXPECT_EQ(readOnly.names(), std::vector<std::string>{"Vertix.vtx"});
+
+    TempFolder taken;
+    std::filesystem::create_directory(taken / "Vertix.vtx");
+    const SaveResult directory = saveEstimate(taken.path(), e.table.table());
+    ASSERT_FALSE(directory.ok());
+    EXPECT_EQ(directory.error->kind, FileError::Kind::NotAFile);
+    EXPECT_EQ(taken.names(), std::vector<std::string>{"Vertix.vtx"});
+}
+
+TEST(EstimateFile, SaveLeavesAStrangersTemporaryNameAlone) {
+    TempFolder folder;
+    test::writeBytes(folder / "Vertix.vtx.tmp", "someone else's");
+    test::PricedEstimate e;
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
+    EXPECT_EQ(test::readBytes(folder / "Vertix.vtx.tmp"), "someone else's");
+    EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), crlf(kStandardHeader));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"Vertix.vtx", "Vertix.vtx.tmp"}));
+}
+
+TEST(FileErrorText, EveryKindIsDescribed) {
+    for (const auto kind :
+         {FileError::Kind::CannotCreate, FileError::Kind::CannotWrite,
+          FileError::Kind::CannotReplace, FileError::Kind::ReadOnly, FileError::Kind::CannotOpen,
+          FileError::Kind::CannotRead, FileError::Kind::NotAFile})
+        EXPECT_FALSE(describe(kind).empty()) << static_cast<int>(kind);
+}
+
+} // namespace
+} // namespace vertix

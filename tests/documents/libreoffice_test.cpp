@@ -1,0 +1,117 @@
+// The printed document opened by a real word processor: LibreOffice converts "Отчет.doc" to
+// plain text with its own type detection, as a double-click would open it.
+
+#include "common/cp1251.h"
+#include "documents/document_builder.h"
+#include "documents/document_template.h"
+#include "documents/print_table.h"
+#include "documents_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace vertix {
+namespace {
+
+std::optional<std::filesystem::path> findOnPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return std::nullopt;
+    std::stringstream folders{std::string(path)};
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        std::error_code ec;
+        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    std::string text = "'";
+    for (const char c : path.string())
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+// Word processors collapse runs of spaces in HTML text; compare words, not spacing.
+std::string collapseSpaces(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (space && (result.empty() || result.back() == ' '))
+            continue;
+        result += space ? ' ' : c;
+    }
+    return result;
+}
+
+TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
+    const std::optional<std::filesystem::path> soffice = findOnPath("soffice");
+    if (!soffice)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+
+    test::PricedEstimate e;
+    e.add(0, 0);
+    buildPrintTable(e.table.table(), e.shared);
+
+    test::TempFolder folder;
+    test::FakeTimer timer;
+    FolderDocumentWriter writer([&folder] { return folder.path(); });
+    test::FakeOpener opener;
+    TClassMultiElementEx_1FFD730 builder(documentTemplate(), timer, writer, opener);
+    auto value = [&e](std::string_view name) { return [&e, name] { return e.shared.text(name); }; };
+    builder.setSlotSource(2, value(kTotalName));
+    builder.setSlotSource(3, value(kStageTotalName));
+    builder.setSlotSource(4, value(kPrintTableValueName));
+    builder.setSlotSource(5, [&e] { return std::optional<std::string>(e.wordsLine); });
+    builder.setSlotSource(6, value(kStageTextName));
+    builder.startDocument();
+    for (int tick = 0; tick < 120; ++tick)
+        builder.tick();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const std::filesystem::path document = opener.opened.front();
+    ASSERT_TRUE(std::filesystem::exists(document));
+
+    // A private profile: the test neither depends on nor disturbs the user's settings.
+    const std::filesystem::path out = folder / "out";
+    const std::string command =
+        "timeout 240 " + quoted(*soffice) + " -env:UserInstallation=file://" +
+        (folder / "profile").string() + " --headless --norestore --convert-to txt:Text --outdir " +
+        quoted(out) + " " + quoted(document) + " > " + quoted(folder / "soffice.log") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::readBytes(folder / "soffice.log");
+
+    const std::filesystem::path text = out / std::filesystem::path(u8"Отчет.txt");
+    ASSERT_TRUE(std::filesystem::exists(text)) << test::readBytes(folder / "soffice.log");
+    std::string shown = test::readBytes(text);
+    if (shown.starts_with("\xEF\xBB\xBF"))
+        shown.erase(0, 3);
+    const std::string flat = collapseSpaces(shown);
+
+    // The document starts with its title: nothing, no empty page, comes before it.
+    EXPECT_TRUE(flat.starts_with("Расчет стоимости проектирования согласно «СПРАВОЧНИКА БАЗОВЫХ"))
+        << shown.substr(0, 200);
+
+    std::vector<std::string> expected;
+    for (std::size_t row = 0; row < e.table.rowCount(); ++row)
+        for (std::size_t column = 0; column < 5; ++column)
+            expected.push_back(cp1251ToUtf8(*e.table.cell(static_cast<long long>(column),
+                                                          static_cast<long long>(row))));
+    expected.push_back("ВСЕГО: 34590.06 руб.");
+    expected.push_back("Стадия - (П): 17295.03 руб.");
+    expected.push_back("ИТОГО с НДС 18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей"
+                       "  14 коп.)");
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        const std::string wanted = collapseSpaces(part);
+        const std::size_t found = flat.find(wanted, at);
+        EXPECT_NE(found, std::string::npos) << "not found in order: " << wanted << "\n" << shown;
+        if (found != std::string::npos)
+            at = found + wanted.size();
+    }
+}
+
+} // namespace
+} // namespace vertix
