@@ -13,7 +13,7 @@ inline constexpr const char* kSansFace = "Liberation Sans";    // for MS Sans Se
 inline constexpr const char* kBannerFace = "Liberation Sans Narrow"; // for Franklin Gothic Medium
 inline constexpr const char* kSerifFace = "P052";              // for Palatino Linotype
 inline constexpr int kSansPixels = 11;   // 8 pt at 96 dpi
-inline constexpr int kBannerPixels = 21; // 16 pt
+inline constexpr int kBannerPixels = 19; // 16 pt, less the face's tall line gap so it fits 22 px
 inline constexpr int kSerifPixels = 13;  // 10 pt
 
 inline const QColor kWhite{255, 255, 255};

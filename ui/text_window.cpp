@@ -28,6 +28,7 @@ TextWindow::TextWindow(const QString& text, QSize outerSize, const QIcon& icon, 
 
     m_textBox = new QPlainTextEdit(this);
     m_textBox->setReadOnly(true);
+    m_textBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_textBox->setFont(look::sansFont());
     m_textBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -58,9 +59,9 @@ void TextWindow::present()
 
 void TextWindow::closeEvent(QCloseEvent* event)
 {
-    // The window is built once and lives as long as the program: closing only hides it.
-    event->ignore();
-    hide();
+    // The window is built once and lives as long as the program: closing only hides it (it is
+    // never deleted on close), and the window that was active before it gets the focus back.
+    event->accept();
     if (m_returnTo)
         m_returnTo->activateWindow();
 }

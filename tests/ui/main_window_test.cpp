@@ -1,0 +1,457 @@
+#include "fake_platform.h"
+
+#include "common/cp1251.h"
+#include "documents/document_builder.h"
+#include "pricebook/price_book.h"
+#include "ui/app_start.h"
+#include "ui/banner_label.h"
+#include "ui/buttons_panel.h"
+#include "ui/gradient_progress_bar.h"
+#include "ui/help_window.h"
+#include "ui/input_panel.h"
+#include "ui/licence_window.h"
+#include "ui/main_form.h"
+#include "ui/main_menu.h"
+#include "ui/number_field.h"
+#include "ui/qt_text.h"
+#include "ui/results_panel.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vertix;
+
+// The main window driven through its controls, as a user would, with a fake desktop.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void windowIsFixedAndHoldsItsParts();
+    void infoArgument_data();
+    void infoArgument();
+    void bannerAlternatesPerSectionChosen();
+    void unitLabelFollowsTheChosenItem_data();
+    void unitLabelFollowsTheChosenItem();
+    void addShowsTheRowAndTheTotals();
+    void appendInsertsOneRowWithoutReset();
+    void deleteSelectedRowRenumbers();
+    void deleteWithoutSelectionDeletesNothing();
+    void stageChangesCoefficientLabelAndTotals_data();
+    void stageChangesCoefficientLabelAndTotals();
+    void choosingASectionKeepsTheEstimate();
+    void calculationFailureShowsTheInputError();
+    void printMakesAndOpensTheDocument();
+    void saveAndLoadThroughTheMenu();
+    void cancelledOrRefusedSaveWritesNothing();
+    void loadOfAFolderWithoutEstimateChangesNothing();
+    void everyTextFitsItsPlace();
+
+private:
+    TClassChildGroupBox_1FFB160& input() { return *m_window->inputPanel(); }
+    TClassChildGroupBox_1FFD680& results() { return *m_window->resultsPanel(); }
+    QAbstractItemModel& grid() { return *input().grid()->model(); }
+    QString gridText(int row, int column) { return grid().index(row, column).data().toString(); }
+    void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
+    void selectRow(int row);
+    void remove() { QTest::mouseClick(input().buttonsPanel()->deleteButton(), Qt::LeftButton); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_startFolder;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<TClassMainForm_1F732A0> m_window;
+};
+
+void MainWindowTest::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QDir::setCurrent(m_folder->path());
+    m_platform = std::make_unique<FakePlatform>();
+    m_window = std::make_unique<TClassMainForm_1F732A0>(*m_platform);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+    m_platform.reset();
+    QDir::setCurrent(m_startFolder);
+    m_folder.reset();
+}
+
+void MainWindowTest::selectRow(int row)
+{
+    QTableView* view = input().grid();
+    const QRect cell = view->visualRect(view->model()->index(row, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void MainWindowTest::startUpState()
+{
+    const PriceBook book;
+    QComboBox* items = input().itemList();
+    QCOMPARE(items->count(), static_cast<int>(book.items(0).size()));
+    for (int i = 0; i < items->count(); ++i)
+        QCOMPARE(items->itemText(i), toQString(book.items(0)[static_cast<std::size_t>(i)]));
+    QCOMPARE(items->currentIndex(), 0);
+    QCOMPARE(input().sectionList()->currentIndex(), 0);
+    QCOMPARE(input().sectionList()->count(), PriceBook::kSectionCount);
+    QCOMPARE(input().stageList()->currentText(), QString("(П)"));
+    QCOMPARE(input().unitLabel()->text(), QString("объект"));
+    QCOMPARE(input().banner()->text(), QString("ЛАМБЕРН"));
+    QCOMPARE(input().quantityField()->text(), QString("1"));
+    QCOMPARE(input().contractField()->text(), QString("1"));
+    QCOMPARE(input().indexField()->text(), QString("3.27"));
+    QCOMPARE(grid().rowCount(), 0);
+    QCOMPARE(grid().columnCount(), 5);
+    QCOMPARE(input().grid()->columnWidth(1), 505);
+
+    for (QLineEdit* box : {results().totalBox(), results().stageAmountBox(), results().vatTotalBox()})
+        QCOMPARE(box->text(), QString("0"));
+    QCOMPARE(results().coefficientLabel()->text(), QString("(П) К=0.5"));
+    QVERIFY(!results().printButton()->isEnabled());
+    QVERIFY(!results().coefficientsButton()->isEnabled());
+    QCOMPARE(results().progressBar()->position(), 0);
+    // No recomputation has run: the totals have no value yet, only the stage code is set.
+    QVERIFY(!m_window->sharedValues().text("ИТОГО"_w));
+    QCOMPARE(m_window->sharedValues().text("Стадия проекта1"_w), std::optional<std::string>("(П)"_w));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void MainWindowTest::windowIsFixedAndHoldsItsParts()
+{
+    TClassMainForm_1F732A0& w = *m_window;
+    QCOMPARE(w.windowTitle(), QString("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.inputPanel()->geometry(), QRect(10, 7, 993, 443));
+    QCOMPARE(w.resultsPanel()->geometry(), QRect(10, 440, 993, 105));
+    QCOMPARE(w.decorativeStrip()->geometry(), QRect(-39, 547, 1175, 15));
+    QVERIFY(!w.decorativeStrip()->pixmap().isNull());
+    QCOMPARE(w.decorativeStrip()->pixmap().size(), QSize(255, 32));
+    QVERIFY(!w.helpWindow()->isVisible());
+    QVERIFY(!w.licenceWindow()->isVisible());
+}
+
+void MainWindowTest::infoArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("onlyTheNote");
+    QTest::newRow("/ih") << QStringList{"vertix", "/ih"} << true;
+    QTest::newRow("/ih with more") << QStringList{"vertix", "/ih", "x"} << true;
+    QTest::newRow("capitals") << QStringList{"vertix", "/IH"} << false;
+    QTest::newRow("minus instead of slash") << QStringList{"vertix", "-ih"} << false;
+    QTest::newRow("second argument") << QStringList{"vertix", "x", "/ih"} << false;
+    QTest::newRow("none") << QStringList{"vertix"} << false;
+}
+
+void MainWindowTest::infoArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, onlyTheNote);
+    FakePlatform platform;
+    const auto window = startProgram(arguments, platform);
+    QCOMPARE(window == nullptr, onlyTheNote);
+    if (onlyTheNote) {
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages[0].text, QString("Сделано в HiAsm."));
+        QCOMPARE(platform.messages[0].caption, QString("HiAsm Info"));
+    } else {
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(window->isVisible());
+    }
+}
+
+void MainWindowTest::bannerAlternatesPerSectionChosen()
+{
+    const QStringList expected{"Вертикс", "ЛАМБЕРН", "Вертикс"};
+    for (int i = 0; i < expected.size(); ++i) {
+        input().sectionList()->setCurrentIndex(i + 1);
+        QCOMPARE(input().banner()->text(), expected[i]);
+        QCOMPARE(input().itemList()->currentIndex(), 0);
+    }
+}
+
+void MainWindowTest::unitLabelFollowsTheChosenItem_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<bool>("pickItemWithB");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("section 5") << 4 << false << "кВт/час";
+    QTest::newRow("section 15") << 14 << false << "потребитель";
+    QTest::newRow("section 19") << 18 << false << "объект";
+    QTest::newRow("section 1, item with b") << 0 << true << "км (мВт)";
+}
+
+void MainWindowTest::unitLabelFollowsTheChosenItem()
+{
+    QFETCH(int, section);
+    QFETCH(bool, pickItemWithB);
+    QFETCH(QString, unit);
+    if (section != 0)
+        input().sectionList()->setCurrentIndex(section);
+    if (pickItemWithB) {
+        const PriceBook book;
+        const TextTable& table = book.coefficientTable();
+        int item = -1;
+        for (std::size_t r = 0; r < table.rowCount() && item < 0; ++r)
+            if (table.cell(2 * section + 1, static_cast<long long>(r)).value_or("0") > "0")
+                item = static_cast<int>(r);
+        QVERIFY(item > 0);
+        input().itemList()->setCurrentIndex(item);
+    }
+    QCOMPARE(input().unitLabel()->text(), unit);
+}
+
+void MainWindowTest::addShowsTheRowAndTheTotals()
+{
+    add();
+    QCOMPARE(grid().rowCount(), 1);
+    const QStringList row{"1", "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7", "1",
+                          "с=(10.578+0х1)х3.27х1x1", "34.59006"};
+    for (int c = 0; c < row.size(); ++c)
+        QCOMPARE(gridText(0, c), row[c]);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+    QCOMPARE(results().stageAmountBox()->text(), QString("17295.03"));
+    QCOMPARE(results().vatTotalBox()->text(), QString("20408.14"));
+    QVERIFY(results().printButton()->isEnabled());
+    QVERIFY(toQString(results().amountInWords()).startsWith("18% 20408 руб.14 коп.("));
+
+    // A quantity typed as "2.50" shows as "2.5".
+    input().quantityField()->selectAll();
+    input().quantityField()->insert("2.50");
+    add();
+    QCOMPARE(gridText(1, 2), QString("2.5"));
+    QCOMPARE(gridText(1, 0), QString("2"));
+}
+
+void MainWindowTest::appendInsertsOneRowWithoutReset()
+{
+    QSignalSpy inserted(&grid(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&grid(), &QAbstractItemModel::modelReset);
+    add();
+    add();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted[1][1].toInt(), 1);
+    QCOMPARE(inserted[1][2].toInt(), 1);
+    QCOMPARE(reset.size(), 0);
+}
+
+void MainWindowTest::deleteSelectedRowRenumbers()
+{
+    for (const char* quantity : {"1", "2", "3"}) {
+        input().quantityField()->selectAll();
+        input().quantityField()->insert(quantity);
+        add();
+    }
+    selectRow(1);
+    remove();
+    QCOMPARE(grid().rowCount(), 2);
+    QCOMPARE(gridText(0, 0), QString("1"));
+    QCOMPARE(gridText(1, 0), QString("2"));
+    QCOMPARE(gridText(0, 2), QString("1"));
+    QCOMPARE(gridText(1, 2), QString("3"));
+
+    // Emptying the estimate zeroes the totals but leaves printing enabled.
+    selectRow(0);
+    remove();
+    selectRow(0);
+    remove();
+    QCOMPARE(grid().rowCount(), 0);
+    QCOMPARE(results().totalBox()->text(), QString("0"));
+    QVERIFY(results().printButton()->isEnabled());
+}
+
+void MainWindowTest::deleteWithoutSelectionDeletesNothing()
+{
+    add();
+    input().grid()->clearSelection();
+    remove();
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+}
+
+void MainWindowTest::stageChangesCoefficientLabelAndTotals_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("stageAmount");
+    QTest::newRow("(Р)") << 1 << "(Р) К=1" << "34590.06";
+    QTest::newRow("(РП)") << 2 << "(РП) К=1.25" << QString(); // as the estimate published it
+}
+
+void MainWindowTest::stageChangesCoefficientLabelAndTotals()
+{
+    QFETCH(int, stage);
+    QFETCH(QString, label);
+    QFETCH(QString, stageAmount);
+    // On an empty estimate the change already publishes (zero) totals and enables printing.
+    input().stageList()->setCurrentIndex(stage);
+    QCOMPARE(results().coefficientLabel()->text(), label);
+    QCOMPARE(results().stageAmountBox()->text(), QString("0"));
+    QVERIFY(results().printButton()->isEnabled());
+    add();
+    if (stageAmount.isEmpty())
+        stageAmount = toQString(*m_window->sharedValues().text("Стадия проекта"_w));
+    QCOMPARE(results().stageAmountBox()->text(), stageAmount);
+    QCOMPARE(results().vatTotalBox()->text(),
+             toQString(*m_window->sharedValues().text("ИТОГО с НДС 18%"_w)));
+    input().stageList()->setCurrentIndex(0);
+    QCOMPARE(results().coefficientLabel()->text(), QString("(П) К=0.5"));
+}
+
+void MainWindowTest::choosingASectionKeepsTheEstimate()
+{
+    input().stageList()->setCurrentIndex(1);
+    add();
+    input().sectionList()->setCurrentIndex(3);
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+    QCOMPARE(input().stageList()->currentIndex(), 1);
+    QCOMPARE(results().coefficientLabel()->text(), QString("(Р) К=1"));
+}
+
+void MainWindowTest::calculationFailureShowsTheInputError()
+{
+    for (NumberField* field : {input().quantityField(), input().indexField()}) {
+        field->selectAll();
+        field->insert("1e300");
+    }
+    add();
+    QVERIFY(!m_platform->messages.isEmpty());
+    QCOMPARE(m_platform->messages[0].text, QString("Проверьте правильность исходных данных!"));
+    QCOMPARE(m_platform->messages[0].caption, QString("ОШИБКА!!!"));
+}
+
+void MainWindowTest::printMakesAndOpensTheDocument()
+{
+    add();
+    QTest::mouseClick(results().printButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform->openedFiles.size(), 1, 10000);
+    QCOMPARE(results().progressBar()->position(), TClassChildGroupBox_1FFD680::kProgressMaximum);
+    QCOMPARE(results().progressBar()->filledWidth(), results().progressBar()->width());
+
+    const QString document = m_platform->openedFiles[0];
+    QCOMPARE(QFileInfo(document).fileName(), QString("Отчет.doc"));
+    QCOMPARE(QFileInfo(document).absolutePath(), QFileInfo(m_folder->path()).canonicalFilePath());
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (std::string_view expected : {"ВСЕГО: 34590.06 руб."_w, "Стадия - (П): 17295.03 руб."_w,
+                                      "ИТОГО с НДС 18% 20408 руб.14 коп.("_w,
+                                      "<th>с=(10.578+0х1)х3.27х1x1<th>34.59006"_w})
+        QVERIFY2(bytes.contains(QByteArray(expected.data(), static_cast<qsizetype>(expected.size()))),
+                 cp1251ToUtf8(expected).c_str());
+    // The builder finishes its idle run and then waits for the next print.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->documentBuilder().isBusy(), 10000);
+}
+
+void MainWindowTest::saveAndLoadThroughTheMenu()
+{
+    add();
+    input().quantityField()->selectAll();
+    input().quantityField()->insert("2");
+    add();
+    QDir::setCurrent(QDir::tempPath()); // the dialog, not the start folder, decides
+    const QString folder = QFileInfo(m_folder->path()).canonicalFilePath();
+    m_platform->saveAnswer = m_folder->filePath("any name.vtx");
+    m_window->mainMenu()->trigger(MainMenu::kSave);
+
+    QCOMPARE(m_platform->saveRequests.size(), 1);
+    const FileDialogRequest& request = m_platform->saveRequests[0];
+    QCOMPARE(request.title, QString("Save Dialog"));
+    QCOMPARE(request.filter, QString("*.vtx"));
+    QCOMPARE(request.folder, QString("."));
+    QCOMPARE(request.fileName, QString("2"));
+    QCOMPARE(m_platform->questions.size(), 1);
+    QCOMPARE(m_platform->questions[0].text,
+             QString("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"));
+    QCOMPARE(m_platform->questions[0].caption, QString("Внимание!"));
+    QCOMPARE(QDir::current().canonicalPath(), folder);
+    QVERIFY(QFile::exists(folder + "/Vertix.vtx"));
+    QVERIFY(!QFile::exists(folder + "/any name.vtx"));
+
+    while (grid().rowCount() > 0) {
+        selectRow(0);
+        remove();
+    }
+    m_platform->openAnswer = m_folder->filePath("no such file.vtx");
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(m_platform->openRequests.size(), 1);
+    QCOMPARE(m_platform->openRequests[0].title, QString("Open Dialog"));
+    QCOMPARE(m_platform->openRequests[0].fileName, QString("1"));
+    QCOMPARE(grid().rowCount(), 2);
+    QCOMPARE(grid().columnCount(), 5);
+    QCOMPARE(gridText(1, 2), QString("2"));
+    QCOMPARE(input().grid()->columnWidth(3), 230);
+    QCOMPARE(results().totalBox()->text(), QString("103770.18"));
+}
+
+void MainWindowTest::cancelledOrRefusedSaveWritesNothing()
+{
+    add();
+    m_window->mainMenu()->trigger(MainMenu::kSave); // cancelled: no answer set
+    QVERIFY(m_platform->questions.isEmpty());
+    m_platform->saveAnswer = m_folder->filePath("x.vtx");
+    m_platform->yesNoAnswer = false;
+    m_window->mainMenu()->trigger(MainMenu::kSave);
+    QCOMPARE(m_platform->questions.size(), 1);
+    QVERIFY(!QFile::exists(m_folder->filePath("Vertix.vtx")));
+    QCOMPARE(grid().rowCount(), 1);
+}
+
+void MainWindowTest::loadOfAFolderWithoutEstimateChangesNothing()
+{
+    add();
+    m_platform->openAnswer = m_folder->filePath("1");
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+// Every fixed-size text control shows its whole text with the faces chosen for this desktop.
+void MainWindowTest::everyTextFitsItsPlace()
+{
+    auto fits = [](QWidget* w, const QString& text, int padding) {
+        const int needed = w->fontMetrics().horizontalAdvance(text) + padding;
+        if (needed > w->width())
+            qWarning("%s needs %d px, has %d", qPrintable(text), needed, w->width());
+        return needed <= w->width() && w->fontMetrics().height() <= w->height();
+    };
+    for (QLabel* label : m_window->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            QVERIFY(fits(label, label->text(), 0));
+    for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty())
+            QVERIFY(fits(button, button->text(), 8));
+    for (const char* banner : {"ЛАМБЕРН", "Вертикс", "Смета на проектные работы "})
+        QVERIFY(fits(input().banner(), banner, 1));
+    for (int section : {4, 14}) {
+        input().sectionList()->setCurrentIndex(section);
+        QVERIFY(fits(input().unitLabel(), input().unitLabel()->text(), 0));
+    }
+    // The widened unit label stays clear of the next label.
+    QVERIFY(input().unitLabel()->geometry().right() < 554);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
