@@ -14,39 +14,6 @@ namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
-double truth(bool holds) { return holds ? 1.0 : 0.0; }
-
-double less(double l, double r) { return truth(l < r); }
-double greater(double l, double r) { return truth(l > r); }
-double lessOrEqual(double l, double r) { return truth(l <= r); }
-double greaterOrEqual(double l, double r) { return truth(l >= r); }
-double equal(double l, double r) { return truth(l == r); }
-double add(double l, double r) { return l + r; }
-double subtract(double l, double r) { return l - r; }
-double multiply(double l, double r) { return l * r; }
-double divide(double l, double r) { return l / r; }
-double logicalAnd(double l, double r) { return truth(l != 0.0 && r != 0.0); }
-double logicalOr(double l, double r) { return truth(l != 0.0 || r != 0.0); }
-double logicalXor(double l, double r) { return truth((l != 0.0) != (r != 0.0)); }
-
-constexpr std::array kOperators = {
-    BinaryOperator{"<", TokenKind::Delimiter, OperatorLevel::Comparison, less},
-    BinaryOperator{">", TokenKind::Delimiter, OperatorLevel::Comparison, greater},
-    BinaryOperator{"<=", TokenKind::Delimiter, OperatorLevel::Comparison, lessOrEqual},
-    BinaryOperator{">=", TokenKind::Delimiter, OperatorLevel::Comparison, greaterOrEqual},
-    BinaryOperator{"=", TokenKind::Delimiter, OperatorLevel::Comparison, equal},
-    BinaryOperator{"+", TokenKind::Operator, OperatorLevel::Sum, add},
-    BinaryOperator{"-", TokenKind::Operator, OperatorLevel::Sum, subtract},
-    BinaryOperator{"*", TokenKind::Operator, OperatorLevel::Product, multiply},
-    BinaryOperator{"/", TokenKind::Operator, OperatorLevel::Product, divide},
-    BinaryOperator{"div", TokenKind::Identifier, OperatorLevel::Product, formulaDiv},
-    BinaryOperator{"mod", TokenKind::Identifier, OperatorLevel::Product, formulaMod},
-    BinaryOperator{"^", TokenKind::Operator, OperatorLevel::Power, formulaPower},
-    BinaryOperator{"and", TokenKind::Identifier, OperatorLevel::Logical, logicalAnd},
-    BinaryOperator{"or", TokenKind::Identifier, OperatorLevel::Logical, logicalOr},
-    BinaryOperator{"xor", TokenKind::Identifier, OperatorLevel::Logical, logicalXor},
-};
-
 // x raised to a whole n >= 0; squares only while bits remain, so no step overflows that the
 // result would not.
 double raiseToWhole(double x, std::int64_t n) {
@@ -84,17 +51,6 @@ std::optional<std::pair<std::int64_t, std::int64_t>> integerOperands(double l, d
 }
 
 } // namespace
-
-const BinaryOperator* findBinaryOperator(TokenKind kind, std::string_view text) {
-    if (kind != TokenKind::Operator && kind != TokenKind::Delimiter && kind != TokenKind::Identifier)
-        return nullptr;
-    if (text.size() > 3)
-        return nullptr;
-    for (const BinaryOperator& op : kOperators)
-        if (op.kind == kind && identifierIs(text, op.symbol))
-            return &op;
-    return nullptr;
-}
 
 double formulaPower(double x, double y) {
     // Only exponents within 32 bits take the integral road.

@@ -2,6 +2,7 @@
 
 #include "engine/formula_scanner.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -21,9 +22,6 @@ struct BinaryOperator {
     double (*apply)(double left, double right);
 };
 
-// The operator that the token `text` of kind `kind` spells, or nullptr.
-const BinaryOperator* findBinaryOperator(TokenKind kind, std::string_view text);
-
 // x ^ y: an integral y (within 32 bits) by repeated squaring, where x^0 is 1/x raised to 0, so
 // 0^0 divides by zero; otherwise 0 for x = 0 and y > 0, else exp(y * ln x).
 double formulaPower(double x, double y);
@@ -33,5 +31,83 @@ double formulaPower(double x, double y);
 // 64-bit range.
 double formulaDiv(double left, double right);
 double formulaMod(double left, double right);
+
+namespace detail {
+constexpr double truth(bool holds) { return holds ? 1.0 : 0.0; }
+} // namespace detail
+
+// Every operator of the language. Symbols with the same first byte stay next to each other:
+// the lookup starts at the first of them.
+inline constexpr std::array kBinaryOperators = {
+    BinaryOperator{"<", TokenKind::Delimiter, OperatorLevel::Comparison,
+                   [](double l, double r) { return detail::truth(l < r); }},
+    BinaryOperator{"<=", TokenKind::Delimiter, OperatorLevel::Comparison,
+                   [](double l, double r) { return detail::truth(l <= r); }},
+    BinaryOperator{">", TokenKind::Delimiter, OperatorLevel::Comparison,
+                   [](double l, double r) { return detail::truth(l > r); }},
+    BinaryOperator{">=", TokenKind::Delimiter, OperatorLevel::Comparison,
+                   [](double l, double r) { return detail::truth(l >= r); }},
+    BinaryOperator{"=", TokenKind::Delimiter, OperatorLevel::Comparison,
+                   [](double l, double r) { return detail::truth(l == r); }},
+    BinaryOperator{"+", TokenKind::Operator, OperatorLevel::Sum, [](double l, double r) { return l + r; }},
+    BinaryOperator{"-", TokenKind::Operator, OperatorLevel::Sum, [](double l, double r) { return l - r; }},
+    BinaryOperator{"*", TokenKind::Operator, OperatorLevel::Product, [](double l, double r) { return l * r; }},
+    BinaryOperator{"/", TokenKind::Operator, OperatorLevel::Product, [](double l, double r) { return l / r; }},
+    BinaryOperator{"div", TokenKind::Identifier, OperatorLevel::Product, formulaDiv},
+    BinaryOperator{"mod", TokenKind::Identifier, OperatorLevel::Product, formulaMod},
+    BinaryOperator{"^", TokenKind::Operator, OperatorLevel::Power, formulaPower},
+    BinaryOperator{"and", TokenKind::Identifier, OperatorLevel::Logical,
+                   [](double l, double r) { return detail::truth(l != 0.0 && r != 0.0); }},
+    BinaryOperator{"or", TokenKind::Identifier, OperatorLevel::Logical,
+                   [](double l, double r) { return detail::truth(l != 0.0 || r != 0.0); }},
+    BinaryOperator{"xor", TokenKind::Identifier, OperatorLevel::Logical,
+                   [](double l, double r) { return detail::truth((l != 0.0) != (r != 0.0)); }},
+};
+
+namespace detail {
+// Index of the first operator whose symbol starts with a byte, or -1.
+constexpr std::array<std::int8_t, 128> firstOperatorByByte() {
+    std::array<std::int8_t, 128> first{};
+    first.fill(-1);
+    for (std::size_t i = kBinaryOperators.size(); i-- > 0;)
+        first[static_cast<unsigned char>(kBinaryOperators[i].symbol[0])] = static_cast<std::int8_t>(i);
+    return first;
+}
+inline constexpr auto kFirstOperatorByByte = firstOperatorByByte();
+} // namespace detail
+
+// The operator that a token with the text `text` and kind `kind` spells, or nullptr. Every
+// token after an operand is looked up, so the lookup goes straight to the candidates by the
+// first byte.
+inline const BinaryOperator* findBinaryOperator(TokenKind kind, std::string_view text) {
+    if (text.empty() || text.size() > 3)
+        return nullptr;
+    char first = text[0];
+    if (first >= 'A' && first <= 'Z')
+        first = static_cast<char>(first - 'A' + 'a');
+    const auto byte = static_cast<unsigned char>(first);
+    if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
+        return nullptr;
+    for (auto i = static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]);
+         i < kBinaryOperators.size() && kBinaryOperators[i].symbol[0] == first; ++i) {
+        const BinaryOperator& op = kBinaryOperators[i];
+        if (op.kind == kind && op.symbol.size() == text.size() && (text.size() == 1 || identifierIs(text, op.symbol)))
+            return &op;
+    }
+    return nullptr;
+}
+
+// The operator of a delimiter or operator token by its first byte and length ("<" and "<="
+// stand next to each other in the table), or nullptr.
+inline const BinaryOperator* findSymbolOperator(char symbol, std::size_t length) {
+    const auto byte = static_cast<unsigned char>(symbol);
+    if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
+        return nullptr;
+    const auto index = static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]) + length - 1;
+    return index < kBinaryOperators.size() && kBinaryOperators[index].symbol[0] == symbol &&
+                   kBinaryOperators[index].symbol.size() == length
+               ? &kBinaryOperators[index]
+               : nullptr;
+}
 
 } // namespace vertix

@@ -20,6 +20,19 @@ std::optional<double> answerNumber(const ArgumentValue& answer) {
     return std::nullopt;
 }
 
+// The number of "%k": it only chooses a source, so it is read as an index; any number beyond
+// the range of an argument count is simply too large.
+std::size_t argumentNumber(std::string_view digits) {
+    constexpr std::size_t kTooLarge = std::size_t{1} << 40;
+    std::size_t k = 0;
+    for (const char digit : digits) {
+        k = k * 10 + static_cast<std::size_t>(digit - '0');
+        if (k >= kTooLarge)
+            return kTooLarge;
+    }
+    return k;
+}
+
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
     const double whole = roundHalfEven(v);
@@ -42,7 +55,14 @@ bool FormulaParser::run(double& value) {
 
 void FormulaParser::advance() {
     m_scanner.next();
-    m_operator = findBinaryOperator(m_scanner.token().kind, m_scanner.text());
+    const Token& token = m_scanner.token();
+    if (token.symbol != 0)
+        m_operator = findSymbolOperator(token.symbol, token.length);
+    else if (token.kind == TokenKind::Identifier && token.length <= 3)
+        m_operator = findBinaryOperator(token.kind, m_scanner.text());
+    else
+        m_operator = nullptr;
+    m_level = m_operator != nullptr ? m_operator->level : kNoLevel;
 }
 
 bool FormulaParser::fail(FormulaError error) {
@@ -65,31 +85,46 @@ bool FormulaParser::enterNesting() {
     return true;
 }
 
-bool FormulaParser::binaryLevel(OperatorLevel level, bool (FormulaParser::*next)(double&), double& value) {
-    if (!(this->*next)(value))
+// Levels 1 to 4 by precedence climbing over the operator table: an operand meets one loop
+// instead of passing a function per level, which matters since every evaluation re-reads the
+// whole formula. The right operand takes only operators that bind tighter, so every level is
+// left-associative ("2^3^2" is 64).
+bool FormulaParser::binaryExpression(OperatorLevel loosest, double& value) {
+    if (!signedOperand(value))
         return false;
-    while (m_operator != nullptr && m_operator->level == level) {
+    while (m_level >= loosest && m_level <= OperatorLevel::Power) {
         const BinaryOperator& op = *m_operator;
         advance();
         double right = 0.0;
-        if (!(this->*next)(right) || !finite(op.apply(value, right), value))
+        if (!binaryExpression(static_cast<OperatorLevel>(static_cast<int>(op.level) + 1), right) ||
+            !finite(op.apply(value, right), value))
             return false;
     }
     return true;
 }
 
-bool FormulaParser::comparison(double& value) { return binaryLevel(OperatorLevel::Comparison, &FormulaParser::sum, value); }
-bool FormulaParser::sum(double& value) { return binaryLevel(OperatorLevel::Sum, &FormulaParser::product, value); }
-bool FormulaParser::product(double& value) { return binaryLevel(OperatorLevel::Product, &FormulaParser::power, value); }
-bool FormulaParser::power(double& value) { return binaryLevel(OperatorLevel::Power, &FormulaParser::signedOperand, value); }
-bool FormulaParser::logical(double& value) { return binaryLevel(OperatorLevel::Logical, &FormulaParser::operand, value); }
+bool FormulaParser::comparison(double& value) { return binaryExpression(OperatorLevel::Comparison, value); }
+
+// "and", "or", "xor" bind tighter than the prefix sign.
+bool FormulaParser::logical(double& value) {
+    if (!operand(value))
+        return false;
+    while (m_level == OperatorLevel::Logical) {
+        const BinaryOperator& op = *m_operator;
+        advance();
+        double right = 0.0;
+        if (!operand(right) || !finite(op.apply(value, right), value))
+            return false;
+    }
+    return true;
+}
 
 // One prefix sign at most; it binds looser than "and", "or", "xor" and tighter than "^", so
 // "-2^2" is 4 and "-1 and 1" is -1.
 bool FormulaParser::signedOperand(double& value) {
     const Token& token = m_scanner.token();
-    const bool isSign = token.kind == TokenKind::Operator && (m_scanner.text() == "-" || m_scanner.text() == "+");
-    const bool negate = isSign && m_scanner.text() == "-";
+    const bool isSign = token.kind == TokenKind::Operator && (token.symbol == '-' || token.symbol == '+');
+    const bool negate = isSign && token.symbol == '-';
     if (isSign)
         advance();
     if (!logical(value))
@@ -192,24 +227,24 @@ bool FormulaParser::argumentReference(double& value) {
     advance();
     if (m_scanner.token().kind != TokenKind::IntegerNumber)
         return fail(FormulaError::Syntax);
-    const double k = m_scanner.decimalValue(m_scratch);
+    const std::size_t k = argumentNumber(m_scanner.text());
     advance();
-    if (k == 0.0) {
+    if (k == 0) {
         value = m_arguments.lastResult;
         return true;
     }
-    if (k > static_cast<double>(m_arguments.sources.size()))
+    if (k > m_arguments.sources.size())
         return fail(FormulaError::Syntax);
-    const auto index = static_cast<std::size_t>(k) - 1;
+    const std::size_t index = k - 1;
     if (m_scanner.isDelimiter('('))
         return argumentCall(m_arguments.sources[index], value);
     if (m_scanner.isDelimiter('['))
         return argumentItem(m_arguments.sources[index], value);
-    return plainArgument(static_cast<int>(index), value);
+    return plainArgument(index, value);
 }
 
 // A source is asked once per evaluation; later references use what it answered.
-bool FormulaParser::plainArgument(int index, double& value) {
+bool FormulaParser::plainArgument(std::size_t index, double& value) {
     if (m_arguments.isCached[index]) {
         value = m_arguments.cache[index];
         return true;

@@ -39,32 +39,35 @@ public:
     FormulaError error() const { return m_error; }
 
 private:
+    // The levels from the loosest to the operands: comparison() is a whole expression (where
+    // brackets, function calls and argument forms recurse); binaryExpression() climbs levels 1
+    // to 4 of the operator table; then the prefix sign, the logical operators and the operands.
     [[nodiscard]] bool comparison(double& value);
-    [[nodiscard]] bool sum(double& value);
-    [[nodiscard]] bool product(double& value);
-    [[nodiscard]] bool power(double& value);
-    [[nodiscard]] bool signedOperand(double& value);
-    [[nodiscard]] bool logical(double& value);
-    [[nodiscard]] bool operand(double& value);
+    [[nodiscard]] bool binaryExpression(OperatorLevel loosest, double& value);
+    [[nodiscard, gnu::always_inline]] inline bool signedOperand(double& value);
+    [[nodiscard, gnu::always_inline]] inline bool logical(double& value);
+    [[nodiscard, gnu::always_inline]] inline bool operand(double& value);
 
-    [[nodiscard]] bool binaryLevel(OperatorLevel level, bool (FormulaParser::*next)(double&), double& value);
     [[nodiscard]] bool number(double& value);
     [[nodiscard]] bool named(double& value);
     [[nodiscard]] bool bracketed(double& value);
     [[nodiscard]] bool functionCall(const FormulaFunction& function, double& value);
     [[nodiscard]] bool argumentReference(double& value);
-    [[nodiscard]] bool plainArgument(int k, double& value);
+    [[nodiscard]] bool plainArgument(std::size_t index, double& value);
     [[nodiscard]] bool argumentCall(const ArgumentSource& source, double& value);
     [[nodiscard]] bool argumentItem(const ArgumentSource& source, double& value);
 
-    void advance();
+    [[gnu::always_inline]] inline void advance();
     [[nodiscard]] bool enterNesting();
     [[nodiscard]] bool fail(FormulaError error);
-    [[nodiscard]] bool finite(double result, double& value);
+    [[nodiscard, gnu::always_inline]] inline bool finite(double result, double& value);
 
     FormulaScanner m_scanner;
-    const BinaryOperator* m_operator = nullptr; // the operator the current token spells
-    const FormulaArguments& m_arguments;
+    // The operator the current token spells, and its level (kNoLevel for none).
+    static constexpr auto kNoLevel = static_cast<OperatorLevel>(0xFF);
+    const BinaryOperator* m_operator = nullptr;
+    OperatorLevel m_level = kNoLevel;
+    const FormulaArguments m_arguments;
     double m_angleFactor;
     std::string& m_scratch;
     int m_nesting = 0;

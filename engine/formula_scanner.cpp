@@ -17,125 +17,39 @@ bool identifierIs(std::string_view identifier, std::string_view lowered) {
     return true;
 }
 
-void FormulaScanner::setToken(TokenKind kind, std::size_t begin, std::size_t end) {
-    m_token.kind = kind;
-    m_token.begin = begin;
-    m_token.end = end;
-    m_token.hasBlanks = false;
-}
-
-void FormulaScanner::skipBlanks() {
-    while (isFormulaBlank(at(m_position)))
-        ++m_position;
-}
-
-void FormulaScanner::next() {
-    skipBlanks();
-    const char c = at(m_position);
-    switch (c) {
-    case kFormulaEndMark:
-        // The position stays on the end mark, so reading on keeps giving the end.
-        setToken(TokenKind::End, m_position, m_position);
-        return;
-    case '$':
-        scanHexNumber(1);
-        return;
-    case '%': case '(': case ')': case ',': case '[': case ']':
-        setToken(TokenKind::Delimiter, m_position, m_position + 1);
-        ++m_position;
-        return;
-    case '*': case '+': case '-': case '/': case '^':
-        scanOperator();
-        return;
-    case '<': case '=': case '>':
-        scanComparison();
-        return;
-    default:
-        break;
-    }
-    if (c == '0' && at(m_position + 1) == 'x')
-        scanHexNumber(2);
-    else if (isDecimalDigit(c) || c == '.')
-        scanDecimalNumber();
-    else if (isIdentifierStart(c))
-        scanIdentifier();
-    else
-        setToken(TokenKind::Invalid, m_position, m_position);
-}
-
 void FormulaScanner::scanHexNumber(std::size_t prefixLength) {
-    m_position += prefixLength;
-    const std::size_t begin = m_position;
-    while (isHexDigit(at(m_position)))
-        ++m_position;
-    setToken(m_position > begin ? TokenKind::HexNumber : TokenKind::Invalid, begin, m_position);
+    m_cursor += prefixLength;
+    const char* begin = m_cursor;
+    while (isHexDigit(*m_cursor))
+        ++m_cursor;
+    setToken(m_cursor > begin ? TokenKind::HexNumber : TokenKind::Invalid, begin, m_cursor);
 }
 
-void FormulaScanner::scanDecimalNumber() {
-    const std::size_t begin = m_position;
-    while (isDecimalDigit(at(m_position)))
-        ++m_position;
-    bool hasPoint = false;
-    if (at(m_position) == '.') {
-        hasPoint = true;
-        ++m_position;
-        while (isDecimalDigit(at(m_position)))
-            ++m_position;
-    }
-    if (m_position - begin == 1 && hasPoint) {
-        setToken(TokenKind::Invalid, begin, m_position);
+// At the exponent mark after the digits of a number that starts at begin.
+void FormulaScanner::scanExponent(const char* begin) {
+    const char* mantissaEnd = m_token.begin + m_token.length;
+    ++m_cursor;
+    skipBlanks();
+    if (*m_cursor == '+' || *m_cursor == '-')
+        ++m_cursor;
+    skipBlanks();
+    if (!isDecimalDigit(*m_cursor)) {
+        setToken(TokenKind::Invalid, begin, m_cursor);
         return;
     }
-    setToken(hasPoint ? TokenKind::RealNumber : TokenKind::IntegerNumber, begin, m_position);
-
-    // Blanks after the digits belong to the number when an exponent follows them.
-    const std::size_t mantissaEnd = m_position;
-    skipBlanks();
-    const char mark = at(m_position);
-    if (mark != 'e' && mark != 'E')
-        return;
-    ++m_position;
-    skipBlanks();
-    if (at(m_position) == '+' || at(m_position) == '-')
-        ++m_position;
-    skipBlanks();
-    if (!isDecimalDigit(at(m_position))) {
-        setToken(TokenKind::Invalid, begin, m_position);
-        return;
-    }
-    while (isDecimalDigit(at(m_position)))
-        ++m_position;
-    setToken(TokenKind::RealNumber, begin, m_position);
-    for (std::size_t i = mantissaEnd; i < m_position; ++i)
-        if (isFormulaBlank(m_text[i]))
+    while (isDecimalDigit(*m_cursor))
+        ++m_cursor;
+    setToken(TokenKind::RealNumber, begin, m_cursor);
+    for (const char* p = mantissaEnd; p < m_cursor; ++p)
+        if (isFormulaBlank(*p))
             m_token.hasBlanks = true;
 }
 
-void FormulaScanner::scanOperator() {
-    const std::size_t begin = m_position;
-    ++m_position;
-    skipBlanks();
-    // An operator followed by a sign is never valid ("2*-3", "- -1"); the sign stays unread.
-    if (at(m_position) == '+' || at(m_position) == '-')
-        setToken(TokenKind::Invalid, m_position, m_position);
-    else
-        setToken(TokenKind::Operator, begin, begin + 1);
-}
-
-void FormulaScanner::scanComparison() {
-    const std::size_t begin = m_position;
-    const char c = at(m_position);
-    ++m_position;
-    if ((c == '<' || c == '>') && at(m_position) == '=')
-        ++m_position;
-    setToken(TokenKind::Delimiter, begin, m_position);
-}
-
 void FormulaScanner::scanIdentifier() {
-    const std::size_t begin = m_position;
-    while (isIdentifierStart(at(m_position)) || isDecimalDigit(at(m_position)))
-        ++m_position;
-    setToken(TokenKind::Identifier, begin, m_position);
+    const char* begin = m_cursor;
+    while (isIdentifierStart(*m_cursor) || isDecimalDigit(*m_cursor))
+        ++m_cursor;
+    setToken(TokenKind::Identifier, begin, m_cursor);
 }
 
 double FormulaScanner::decimalValue(std::string& scratch) const {

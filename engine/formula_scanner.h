@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,28 +25,84 @@ enum class TokenKind : std::uint8_t {
 
 struct Token {
     TokenKind kind = TokenKind::Invalid;
-    // The token's bytes in the formula: for a hexadecimal number the digits without the prefix;
-    // for a decimal number the span from its first digit to its last, blanks included.
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    // The first byte of a delimiter or operator, 0 for other tokens: the parser tests it
+    // instead of comparing texts.
+    char symbol = 0;
     // A decimal number with blanks before, inside or after its exponent mark ("1.5 e 3"): the
     // blanks are not part of its text.
     bool hasBlanks = false;
+    // The token's bytes in the formula: for a hexadecimal number the digits without the prefix;
+    // for a decimal number the span from its first digit to its last, blanks included. An end
+    // or invalid token is empty and points where it stands.
+    const char* begin = nullptr;
+    std::size_t length = 0;
 };
 
-// Reads the tokens of a formula text one at a time. The text must end with kFormulaEndMark.
-// Nothing is copied: a token is a span of the text.
+// Blanks are TAB and space only; a line break starts no token.
+constexpr bool isFormulaBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isHexDigit(char c) {
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+// Latin letters, "_" and the bytes 192-255 (the Cyrillic letters of code page 1251; not "ё").
+constexpr bool isIdentifierStart(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || byte >= 192;
+}
+
+// Whether an identifier as written names `lowered`: only A-Z are lowered, so Cyrillic names
+// compare byte for byte.
+bool identifierIs(std::string_view identifier, std::string_view lowered);
+
+namespace detail {
+
+// What a byte can start: one table lookup instead of a chain of comparisons.
+enum class ByteClass : std::uint8_t { Other, End, Hex, Delimiter, Operator, Comparison, Zero, Digit, Letter };
+
+constexpr std::array<ByteClass, 256> byteClasses() {
+    std::array<ByteClass, 256> classes{};
+    for (std::size_t b = 0; b < classes.size(); ++b) {
+        const char c = static_cast<char>(b);
+        ByteClass& k = classes[b];
+        if (c == kFormulaEndMark)
+            k = ByteClass::End;
+        else if (c == '$')
+            k = ByteClass::Hex;
+        else if (c == '%' || c == '(' || c == ')' || c == ',' || c == '[' || c == ']')
+            k = ByteClass::Delimiter;
+        else if (c == '*' || c == '+' || c == '-' || c == '/' || c == '^')
+            k = ByteClass::Operator;
+        else if (c == '<' || c == '=' || c == '>')
+            k = ByteClass::Comparison;
+        else if (c == '0')
+            k = ByteClass::Zero;
+        else if (isDecimalDigit(c) || c == '.')
+            k = ByteClass::Digit;
+        else if (isIdentifierStart(c))
+            k = ByteClass::Letter;
+    }
+    return classes;
+}
+inline constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
+
+} // namespace detail
+
+// Reads the tokens of a formula text one at a time. Nothing is copied: a token is a span of the
+// text. The scanner runs on every evaluation, so the common tokens are read inline, and no
+// read checks the length: every loop stops at the end mark, which no token class contains.
 class FormulaScanner {
 public:
-    explicit FormulaScanner(std::string_view textWithEndMark) : m_text(textWithEndMark) {}
+    // The text must end with kFormulaEndMark; a text without one reads as empty.
+    explicit FormulaScanner(std::string_view textWithEndMark)
+        : m_cursor(!textWithEndMark.empty() && textWithEndMark.back() == kFormulaEndMark ? textWithEndMark.data()
+                                                                                         : &kEndOnly) {}
 
     void next();
     const Token& token() const { return m_token; }
-    std::string_view text() const { return m_text.substr(m_token.begin, m_token.end - m_token.begin); }
+    std::string_view text() const { return {m_token.begin, m_token.length}; }
 
     bool isDelimiter(char symbol) const {
-        return m_token.kind == TokenKind::Delimiter && m_token.end - m_token.begin == 1 &&
-               m_text[m_token.begin] == symbol;
+        return m_token.symbol == symbol && m_token.kind == TokenKind::Delimiter && m_token.length == 1;
     }
 
     // The value of the current integer or real number token by the text-to-number rule;
@@ -57,37 +114,112 @@ public:
     std::int32_t hexValue() const;
 
 private:
-    // Bytes past the text read as the end mark, so a text without one still ends.
-    char at(std::size_t position) const {
-        return position < m_text.size() ? m_text[position] : kFormulaEndMark;
+    static constexpr char kEndOnly = kFormulaEndMark;
+
+    void skipBlanks() {
+        while (isFormulaBlank(*m_cursor))
+            ++m_cursor;
     }
-    void skipBlanks();
+    void setToken(TokenKind kind, const char* begin, const char* end, char symbol = 0) {
+        m_token.kind = kind;
+        m_token.symbol = symbol;
+        m_token.hasBlanks = false;
+        m_token.begin = begin;
+        m_token.length = static_cast<std::size_t>(end - begin);
+    }
     void scanHexNumber(std::size_t prefixLength);
     void scanDecimalNumber();
+    void scanExponent(const char* begin);
     void scanOperator();
     void scanComparison();
     void scanIdentifier();
-    void setToken(TokenKind kind, std::size_t begin, std::size_t end);
 
-    std::string_view m_text;
-    std::size_t m_position = 0;
+    const char* m_cursor;
     Token m_token;
 };
 
-// Blanks are TAB and space only; a line break starts no token.
-constexpr bool isFormulaBlank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool isHexDigit(char c) {
-    return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-// Latin letters, "_" and the bytes 192-255 (the Cyrillic letters of code page 1251).
-constexpr bool isIdentifierStart(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || byte >= 192;
+inline void FormulaScanner::next() {
+    using detail::ByteClass;
+    skipBlanks();
+    const char* begin = m_cursor;
+    switch (detail::kByteClasses[static_cast<unsigned char>(*begin)]) {
+    case ByteClass::End:
+        // The cursor stays on the end mark, so reading on keeps giving the end.
+        setToken(TokenKind::End, begin, begin);
+        return;
+    case ByteClass::Hex:
+        scanHexNumber(1);
+        return;
+    case ByteClass::Delimiter:
+        setToken(TokenKind::Delimiter, begin, ++m_cursor, *begin);
+        return;
+    case ByteClass::Operator:
+        scanOperator();
+        return;
+    case ByteClass::Comparison:
+        scanComparison();
+        return;
+    case ByteClass::Zero:
+        if (begin[1] == 'x') {
+            scanHexNumber(2);
+            return;
+        }
+        scanDecimalNumber();
+        return;
+    case ByteClass::Digit:
+        scanDecimalNumber();
+        return;
+    case ByteClass::Letter:
+        scanIdentifier();
+        return;
+    case ByteClass::Other:
+        break;
+    }
+    setToken(TokenKind::Invalid, begin, begin);
 }
 
-// Whether an identifier as written names `lowered`: only A-Z are lowered, so Cyrillic names
-// compare byte for byte.
-bool identifierIs(std::string_view identifier, std::string_view lowered);
+inline void FormulaScanner::scanDecimalNumber() {
+    const char* begin = m_cursor;
+    const char* p = m_cursor;
+    while (isDecimalDigit(*p))
+        ++p;
+    bool hasPoint = false;
+    if (*p == '.') {
+        hasPoint = true;
+        ++p;
+        while (isDecimalDigit(*p))
+            ++p;
+    }
+    m_cursor = p;
+    if (p - begin == 1 && hasPoint) {
+        setToken(TokenKind::Invalid, begin, p);
+        return;
+    }
+    setToken(hasPoint ? TokenKind::RealNumber : TokenKind::IntegerNumber, begin, p);
+    // Blanks after the digits belong to the number when an exponent follows them.
+    skipBlanks();
+    if (*m_cursor == 'e' || *m_cursor == 'E')
+        scanExponent(begin);
+}
+
+inline void FormulaScanner::scanOperator() {
+    const char* begin = m_cursor;
+    ++m_cursor;
+    skipBlanks();
+    // An operator followed by a sign is never valid ("2*-3", "- -1"); the sign stays unread.
+    if (*m_cursor == '+' || *m_cursor == '-')
+        setToken(TokenKind::Invalid, m_cursor, m_cursor);
+    else
+        setToken(TokenKind::Operator, begin, begin + 1, *begin);
+}
+
+inline void FormulaScanner::scanComparison() {
+    const char* begin = m_cursor;
+    ++m_cursor;
+    // "<=" and ">=" only: there is no "<>" and no "==".
+    if (*begin != '=' && *m_cursor == '=')
+        ++m_cursor;
+    setToken(TokenKind::Delimiter, begin, m_cursor, *begin);
+}
 
 } // namespace vertix
