@@ -32,7 +32,7 @@ QComboBox* list(QWidget* parent, const QRect& place, const QColor& text)
     combo->setGeometry(place);
     combo->setFont(look::sansFont());
     combo->setEditable(false);
-    look::setListColours(combo, text, look::kSky);
+    look::setColours(combo, text, look::kSky);
     return combo;
 }
 
