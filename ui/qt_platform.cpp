@@ -23,17 +23,26 @@ std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& re
     return dialog.selectedFiles().constFirst();
 }
 
+// The program's texts break lines with CR LF; a Qt label shows the CR as a stray glyph.
+QString displayed(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
 } // namespace
 
 void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::NoIcon, caption, displayed(text), QMessageBox::Ok, owner);
     box.exec();
 }
 
 bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(QMessageBox::NoIcon, caption, displayed(text), QMessageBox::Yes | QMessageBox::No,
+                    owner);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
