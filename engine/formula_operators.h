@@ -74,6 +74,19 @@ constexpr std::array<std::int8_t, 128> firstOperatorByByte() {
     return first;
 }
 inline constexpr auto kFirstOperatorByByte = firstOperatorByByte();
+
+// A symbol of two bytes follows its one-byte prefix, which is what findSymbolOperator relies on.
+constexpr bool twoByteSymbolsFollowTheirPrefix() {
+    for (std::size_t i = 0; i < kBinaryOperators.size(); ++i) {
+        const BinaryOperator& op = kBinaryOperators[i];
+        if (op.kind == TokenKind::Identifier || op.symbol.size() == 1)
+            continue;
+        if (op.symbol.size() != 2 || i == 0 || kBinaryOperators[i - 1].symbol != op.symbol.substr(0, 1))
+            return false;
+    }
+    return true;
+}
+static_assert(twoByteSymbolsFollowTheirPrefix());
 } // namespace detail
 
 // The operator that a token with the text `text` and kind `kind` spells, or nullptr. Every
@@ -103,11 +116,7 @@ inline const BinaryOperator* findSymbolOperator(char symbol, std::size_t length)
     const auto byte = static_cast<unsigned char>(symbol);
     if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
         return nullptr;
-    const auto index = static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]) + length - 1;
-    return index < kBinaryOperators.size() && kBinaryOperators[index].symbol[0] == symbol &&
-                   kBinaryOperators[index].symbol.size() == length
-               ? &kBinaryOperators[index]
-               : nullptr;
+    return &kBinaryOperators[static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]) + length - 1];
 }
 
 } // namespace vertix

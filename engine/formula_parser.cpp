@@ -85,25 +85,38 @@ bool FormulaParser::enterNesting() {
     return true;
 }
 
-// Levels 1 to 4 by precedence climbing over the operator table: an operand meets one loop
-// instead of passing a function per level, which matters since every evaluation re-reads the
-// whole formula. The right operand takes only operators that bind tighter, so every level is
-// left-associative ("2^3^2" is 64).
-bool FormulaParser::binaryExpression(OperatorLevel loosest, double& value) {
-    if (!signedOperand(value))
+// Levels 1 to 4 of the operator table in one loop: an operator waits on a small stack until
+// the next one does not bind tighter, then applies to its two operands. Operands are still read
+// left to right, every level stays left-associative ("2^3^2" is 64), and an operator fails as
+// soon as the recursive form would have applied it ("1/0 + %1" never asks source 1). One loop
+// instead of a function per level matters because every evaluation re-reads the whole formula.
+bool FormulaParser::comparison(double& value) {
+    constexpr int kLevels = static_cast<int>(OperatorLevel::Power) + 1;
+    double operands[kLevels + 1];
+    const BinaryOperator* waiting[kLevels];
+    int count = 0; // operators waiting; their levels rise strictly from the bottom
+    if (!signedOperand(operands[0]))
         return false;
-    while (m_level >= loosest && m_level <= OperatorLevel::Power) {
-        const BinaryOperator& op = *m_operator;
+    while (m_level <= OperatorLevel::Power) {
+        const BinaryOperator* op = m_operator;
+        while (count > 0 && waiting[count - 1]->level >= op->level) {
+            --count;
+            if (!finite(waiting[count]->apply(operands[count], operands[count + 1]), operands[count]))
+                return false;
+        }
+        waiting[count++] = op;
         advance();
-        double right = 0.0;
-        if (!binaryExpression(static_cast<OperatorLevel>(static_cast<int>(op.level) + 1), right) ||
-            !finite(op.apply(value, right), value))
+        if (!signedOperand(operands[count]))
             return false;
     }
+    while (count > 0) {
+        --count;
+        if (!finite(waiting[count]->apply(operands[count], operands[count + 1]), operands[count]))
+            return false;
+    }
+    value = operands[0];
     return true;
 }
-
-bool FormulaParser::comparison(double& value) { return binaryExpression(OperatorLevel::Comparison, value); }
 
 // "and", "or", "xor" bind tighter than the prefix sign.
 bool FormulaParser::logical(double& value) {
@@ -142,15 +155,14 @@ bool FormulaParser::operand(double& value) {
         return number(value);
     case TokenKind::Identifier:
         return named(value);
-    case TokenKind::Delimiter:
-        if (m_scanner.isDelimiter('('))
-            return bracketed(value);
-        if (m_scanner.isDelimiter('%'))
-            return argumentReference(value);
-        return fail(FormulaError::Syntax);
     default:
-        return fail(FormulaError::Syntax);
+        break;
     }
+    if (m_scanner.isDelimiter('%'))
+        return argumentReference(value);
+    if (m_scanner.isDelimiter('('))
+        return bracketed(value);
+    return fail(FormulaError::Syntax);
 }
 
 bool FormulaParser::number(double& value) {
@@ -249,6 +261,10 @@ bool FormulaParser::plainArgument(std::size_t index, double& value) {
         value = m_arguments.cache[index];
         return true;
     }
+    return askSource(index, value);
+}
+
+bool FormulaParser::askSource(std::size_t index, double& value) {
     const ArgumentSource& source = m_arguments.sources[index];
     const std::optional<double> answer = source.value ? answerNumber(source.value(std::nullopt)) : std::nullopt;
     if (!finite(answer.value_or(0.0), value)) // an empty answer counts as 0

@@ -39,11 +39,10 @@ public:
     FormulaError error() const { return m_error; }
 
 private:
-    // The levels from the loosest to the operands: comparison() is a whole expression (where
-    // brackets, function calls and argument forms recurse); binaryExpression() climbs levels 1
-    // to 4 of the operator table; then the prefix sign, the logical operators and the operands.
+    // The levels from the loosest to the operands: comparison() takes the two-operand levels 1
+    // to 4 (and is where brackets, function calls and argument forms recurse); then the prefix
+    // sign, the logical operators and the operands, inlined into it.
     [[nodiscard]] bool comparison(double& value);
-    [[nodiscard]] bool binaryExpression(OperatorLevel loosest, double& value);
     [[nodiscard, gnu::always_inline]] inline bool signedOperand(double& value);
     [[nodiscard, gnu::always_inline]] inline bool logical(double& value);
     [[nodiscard, gnu::always_inline]] inline bool operand(double& value);
@@ -52,8 +51,9 @@ private:
     [[nodiscard]] bool named(double& value);
     [[nodiscard]] bool bracketed(double& value);
     [[nodiscard]] bool functionCall(const FormulaFunction& function, double& value);
-    [[nodiscard]] bool argumentReference(double& value);
-    [[nodiscard]] bool plainArgument(std::size_t index, double& value);
+    [[nodiscard, gnu::always_inline]] inline bool argumentReference(double& value);
+    [[nodiscard, gnu::always_inline]] inline bool plainArgument(std::size_t index, double& value);
+    [[nodiscard, gnu::noinline]] bool askSource(std::size_t index, double& value);
     [[nodiscard]] bool argumentCall(const ArgumentSource& source, double& value);
     [[nodiscard]] bool argumentItem(const ArgumentSource& source, double& value);
 

@@ -101,9 +101,8 @@ public:
     const Token& token() const { return m_token; }
     std::string_view text() const { return {m_token.begin, m_token.length}; }
 
-    bool isDelimiter(char symbol) const {
-        return m_token.symbol == symbol && m_token.kind == TokenKind::Delimiter && m_token.length == 1;
-    }
+    // For "%", "(", ")", ",", "[" and "]": only a one-byte delimiter token carries these symbols.
+    bool isDelimiter(char symbol) const { return m_token.symbol == symbol; }
 
     // The value of the current integer or real number token by the text-to-number rule;
     // scratch holds the text without its blanks when it has any (reused, so no allocation
