@@ -44,25 +44,12 @@ std::optional<std::int32_t> tableIndex(double v) {
 } // namespace
 
 bool FormulaParser::run(double& value) {
-    advance();
     if (!comparison(value))
         return false;
     // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing at all read.
-    if (m_scanner.token().kind != TokenKind::End)
+    if (m_scanner.peek() != kFormulaEndMark)
         return fail(FormulaError::Syntax);
     return true;
-}
-
-void FormulaParser::advance() {
-    m_scanner.next();
-    const Token& token = m_scanner.token();
-    if (token.symbol != 0)
-        m_operator = findSymbolOperator(token.symbol, token.length);
-    else if (token.kind == TokenKind::Identifier && token.length <= 3)
-        m_operator = findBinaryOperator(token.kind, m_scanner.text());
-    else
-        m_operator = nullptr;
-    m_level = m_operator != nullptr ? m_operator->level : kNoLevel;
 }
 
 bool FormulaParser::fail(FormulaError error) {
@@ -79,10 +66,38 @@ bool FormulaParser::finite(double result, double& value) {
     return true;
 }
 
+bool FormulaParser::apply(const BinaryOperator& op, double& left, double right) {
+    return finite(op.apply(left, right), left);
+}
+
 bool FormulaParser::enterNesting() {
     if (++m_nesting > kMaxFormulaNesting)
         return fail(FormulaError::Syntax);
     return true;
+}
+
+bool FormulaParser::take(char symbol) {
+    if (m_scanner.peek() != symbol)
+        return fail(FormulaError::Syntax);
+    m_scanner.skip(1);
+    return true;
+}
+
+// Comparisons of the byte class rather than a switch: a jump table is an indirect branch that
+// the processor predicts poorly when every token differs from the one before.
+const BinaryOperator* FormulaParser::operatorAhead() {
+    using detail::ByteClass;
+    const char first = m_scanner.peek();
+    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(first)];
+    if (kind == ByteClass::Operator)
+        return m_scanner.signAfter(1) ? nullptr : findSymbolOperator(first, 1);
+    if (kind == ByteClass::Comparison)
+        return findSymbolOperator(first, first != '=' && m_scanner.peekSecond() == '=' ? 2 : 1);
+    if (kind == ByteClass::Letter) {
+        const std::string_view name = m_scanner.identifierAhead();
+        return name.size() <= 3 ? findBinaryOperator(TokenKind::Identifier, name) : nullptr;
+    }
+    return nullptr;
 }
 
 // Levels 1 to 4 of the operator table in one loop: an operator waits on a small stack until
@@ -97,125 +112,118 @@ bool FormulaParser::comparison(double& value) {
     int count = 0; // operators waiting; their levels rise strictly from the bottom
     if (!signedOperand(operands[0]))
         return false;
-    while (m_level <= OperatorLevel::Power) {
-        const BinaryOperator* op = m_operator;
-        while (count > 0 && waiting[count - 1]->level >= op->level) {
-            --count;
-            if (!finite(waiting[count]->apply(operands[count], operands[count + 1]), operands[count]))
+    for (;;) {
+        const BinaryOperator* op = operatorAhead();
+        if (op == nullptr || op->level > OperatorLevel::Power)
+            break;
+        for (; count > 0 && waiting[count - 1]->level >= op->level; --count)
+            if (!apply(*waiting[count - 1], operands[count - 1], operands[count]))
                 return false;
-        }
         waiting[count++] = op;
-        advance();
+        m_scanner.skip(op->symbol.size());
         if (!signedOperand(operands[count]))
             return false;
     }
-    while (count > 0) {
-        --count;
-        if (!finite(waiting[count]->apply(operands[count], operands[count + 1]), operands[count]))
+    for (; count > 0; --count)
+        if (!apply(*waiting[count - 1], operands[count - 1], operands[count]))
             return false;
-    }
     value = operands[0];
-    return true;
-}
-
-// "and", "or", "xor" bind tighter than the prefix sign.
-bool FormulaParser::logical(double& value) {
-    if (!operand(value))
-        return false;
-    while (m_level == OperatorLevel::Logical) {
-        const BinaryOperator& op = *m_operator;
-        advance();
-        double right = 0.0;
-        if (!operand(right) || !finite(op.apply(value, right), value))
-            return false;
-    }
     return true;
 }
 
 // One prefix sign at most; it binds looser than "and", "or", "xor" and tighter than "^", so
 // "-2^2" is 4 and "-1 and 1" is -1.
 bool FormulaParser::signedOperand(double& value) {
-    const Token& token = m_scanner.token();
-    const bool isSign = token.kind == TokenKind::Operator && (token.symbol == '-' || token.symbol == '+');
-    const bool negate = isSign && token.symbol == '-';
-    if (isSign)
-        advance();
+    const char sign = m_scanner.peek();
+    const bool isSign = sign == '+' || sign == '-';
+    if (isSign) {
+        if (m_scanner.signAfter(1)) // "- -1": a sign after an operator is an invalid token
+            return fail(FormulaError::Syntax);
+        m_scanner.skip(1);
+    }
     if (!logical(value))
         return false;
-    if (negate)
+    if (sign == '-')
         value = -value;
     return true;
 }
 
-bool FormulaParser::operand(double& value) {
-    switch (m_scanner.token().kind) {
-    case TokenKind::IntegerNumber:
-    case TokenKind::RealNumber:
-    case TokenKind::HexNumber:
-        return number(value);
-    case TokenKind::Identifier:
-        return named(value);
-    default:
-        break;
+// "and", "or", "xor" are names, so only a letter after an operand can start one.
+bool FormulaParser::logical(double& value) {
+    if (!operand(value))
+        return false;
+    while (isIdentifierStart(m_scanner.peek())) {
+        const BinaryOperator* op = operatorAhead();
+        if (op == nullptr || op->level != OperatorLevel::Logical)
+            break;
+        m_scanner.skip(op->symbol.size());
+        double right = 0.0;
+        if (!operand(right) || !apply(*op, value, right))
+            return false;
     }
-    if (m_scanner.isDelimiter('%'))
+    return true;
+}
+
+bool FormulaParser::operand(double& value) {
+    using detail::ByteClass;
+    const char first = m_scanner.peek();
+    if (first == '%')
         return argumentReference(value);
-    if (m_scanner.isDelimiter('('))
+    if (first == '(')
         return bracketed(value);
-    return fail(FormulaError::Syntax);
+    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(first)];
+    if (kind == ByteClass::Digit || kind == ByteClass::Zero || kind == ByteClass::Hex)
+        return number(value);
+    if (kind == ByteClass::Letter)
+        return named(value);
+    return fail(FormulaError::Syntax); // the end, an operator, a comparison, a stray byte
 }
 
 bool FormulaParser::number(double& value) {
-    const double read = m_scanner.token().kind == TokenKind::HexNumber ? double(m_scanner.hexValue())
-                                                                       : m_scanner.decimalValue(m_scratch);
-    advance();
-    return finite(read, value); // "1e400" overflows
+    m_scanner.next();
+    switch (m_scanner.token().kind) {
+    case TokenKind::HexNumber:
+        value = m_scanner.hexValue();
+        return true;
+    case TokenKind::IntegerNumber:
+    case TokenKind::RealNumber:
+        return finite(m_scanner.decimalValue(m_scratch), value); // "1e400" overflows
+    default:
+        return fail(FormulaError::Syntax); // ".", "2e", "$", "0x"
+    }
 }
 
 bool FormulaParser::named(double& value) {
+    m_scanner.next();
     const std::string_view name = m_scanner.text();
-    if (const FormulaFunction* function = findFormulaFunction(name)) {
-        advance();
-        if (!m_scanner.isDelimiter('('))
-            return fail(FormulaError::Syntax);
+    if (const FormulaFunction* function = findFormulaFunction(name))
         return functionCall(*function, value);
-    }
     if (const auto constant = findFormulaConstant(name)) {
         value = *constant;
-        advance();
         return true;
     }
     return fail(FormulaError::Syntax);
 }
 
 bool FormulaParser::bracketed(double& value) {
-    if (!enterNesting())
+    if (!enterNesting() || !take('(') || !comparison(value) || !take(')'))
         return false;
-    advance();
-    if (!comparison(value))
-        return false;
-    if (!m_scanner.isDelimiter(')'))
-        return fail(FormulaError::Syntax);
-    advance();
     --m_nesting;
     return true;
 }
 
-// At "(" after the name. The arity is checked here for every function: a surplus argument is
-// refused as soon as its "," is read, a missing one at ")". Functions of any number of arguments
-// are folded pairwise, so no list of arguments is kept.
+// After the name. The arity is checked here for every function: a surplus argument is refused
+// as soon as its "," is read, a missing one at ")". Functions of any number of arguments are
+// folded pairwise, so no list of arguments is kept.
 bool FormulaParser::functionCall(const FormulaFunction& function, double& value) {
-    if (!enterNesting())
-        return false;
     double arguments[2] = {0.0, 0.0};
     int count = 1;
-    advance();
-    if (!comparison(arguments[0]))
+    if (!enterNesting() || !take('(') || !comparison(arguments[0]))
         return false;
-    while (m_scanner.isDelimiter(',')) {
+    while (m_scanner.peek() == ',') {
         if (count == function.maxArguments)
             return fail(FormulaError::Syntax);
-        advance();
+        m_scanner.skip(1);
         double next = 0.0;
         if (!comparison(next))
             return false;
@@ -226,9 +234,8 @@ bool FormulaParser::functionCall(const FormulaFunction& function, double& value)
             arguments[count++] = next;
         }
     }
-    if (!m_scanner.isDelimiter(')') || count < function.minArguments)
+    if (count < function.minArguments || !take(')'))
         return fail(FormulaError::Syntax);
-    advance();
     --m_nesting;
     return finite(function.apply(arguments, count, m_angleFactor), value);
 }
@@ -236,11 +243,11 @@ bool FormulaParser::functionCall(const FormulaFunction& function, double& value)
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
 bool FormulaParser::argumentReference(double& value) {
-    advance();
+    m_scanner.skip(1);
+    m_scanner.next();
     if (m_scanner.token().kind != TokenKind::IntegerNumber)
         return fail(FormulaError::Syntax);
     const std::size_t k = argumentNumber(m_scanner.text());
-    advance();
     if (k == 0) {
         value = m_arguments.lastResult;
         return true;
@@ -248,9 +255,10 @@ bool FormulaParser::argumentReference(double& value) {
     if (k > m_arguments.sources.size())
         return fail(FormulaError::Syntax);
     const std::size_t index = k - 1;
-    if (m_scanner.isDelimiter('('))
+    const char form = m_scanner.peek();
+    if (form == '(')
         return argumentCall(m_arguments.sources[index], value);
-    if (m_scanner.isDelimiter('['))
+    if (form == '[')
         return argumentItem(m_arguments.sources[index], value);
     return plainArgument(index, value);
 }
@@ -266,8 +274,15 @@ bool FormulaParser::plainArgument(std::size_t index, double& value) {
 
 bool FormulaParser::askSource(std::size_t index, double& value) {
     const ArgumentSource& source = m_arguments.sources[index];
-    const std::optional<double> answer = source.value ? answerNumber(source.value(std::nullopt)) : std::nullopt;
-    if (!finite(answer.value_or(0.0), value)) // an empty answer counts as 0
+    double number = 0.0; // an empty answer, or no source connected, counts as 0
+    if (source.value) {
+        const ArgumentValue answer = source.value(std::nullopt);
+        if (const auto* real = std::get_if<double>(&answer))
+            number = *real;
+        else if (answer.index() != 0)
+            number = *answerNumber(answer);
+    }
+    if (!finite(number, value))
         return false;
     m_arguments.cache[index] = value;
     m_arguments.isCached[index] = 1;
@@ -276,15 +291,9 @@ bool FormulaParser::askSource(std::size_t index, double& value) {
 
 // At "(": "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
 bool FormulaParser::argumentCall(const ArgumentSource& source, double& value) {
-    if (!enterNesting())
-        return false;
-    advance();
     double parameter = 0.0;
-    if (!comparison(parameter))
+    if (!enterNesting() || !take('(') || !comparison(parameter) || !take(')'))
         return false;
-    if (!m_scanner.isDelimiter(')'))
-        return fail(FormulaError::Syntax);
-    advance();
     --m_nesting;
     const std::optional<double> answer = source.value ? answerNumber(source.value(parameter)) : std::nullopt;
     if (!answer)
@@ -295,32 +304,25 @@ bool FormulaParser::argumentCall(const ArgumentSource& source, double& value) {
 // At "[": "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
 // holding neither fails as soon as the first index is known.
 bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
-    if (!enterNesting())
-        return false;
-    advance();
     double first = 0.0;
-    if (!comparison(first))
+    if (!enterNesting() || !take('[') || !comparison(first))
         return false;
     if (!source.listItem && !source.tableCell)
         return fail(FormulaError::Calculation);
     std::optional<ArgumentValue> answer;
-    if (m_scanner.isDelimiter(',')) {
-        advance();
+    if (m_scanner.peek() == ',') {
+        m_scanner.skip(1);
         double second = 0.0;
-        if (!comparison(second))
+        if (!comparison(second) || !take(']'))
             return false;
-        if (!m_scanner.isDelimiter(']'))
-            return fail(FormulaError::Syntax);
-        advance();
         const auto row = tableIndex(first);
         const auto column = tableIndex(second);
         if (!source.tableCell || !row || !column)
             return fail(FormulaError::Calculation);
         answer = source.tableCell(*row, *column);
     } else {
-        if (!m_scanner.isDelimiter(']'))
-            return fail(FormulaError::Syntax);
-        advance();
+        if (!take(']'))
+            return false;
         if (!source.listItem)
             return fail(FormulaError::Calculation);
         answer = source.listItem(first);

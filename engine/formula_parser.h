@@ -12,8 +12,8 @@
 namespace vertix {
 
 // Deepest nesting of brackets, function calls and argument forms that a formula may use; a
-// deeper formula is a syntax error. It bounds the recursion of the parser, whose every level
-// of nesting costs about a dozen stack frames (much larger under AddressSanitizer).
+// deeper formula is a syntax error. It bounds the recursion of the parser (two stack frames per
+// level of nesting, much larger ones under AddressSanitizer).
 inline constexpr int kMaxFormulaNesting = 256;
 
 enum class FormulaError { Syntax = THIMathParse::kSyntaxError, Calculation = THIMathParse::kCalculationError };
@@ -26,8 +26,9 @@ struct FormulaArguments {
     double lastResult = 0.0;           // "%0"
 };
 
-// One evaluation of a formula text: recursive descent with one function per level, computing
-// as it reads. The first error ends it.
+// One evaluation of a formula text: recursive descent computing as it reads; the first error
+// ends it. The formula is re-read on every evaluation, so the parser looks ahead at bytes for
+// delimiters and operators and builds tokens only for numbers and names.
 class FormulaParser {
 public:
     FormulaParser(std::string_view textWithEndMark, const FormulaArguments& arguments, double angleFactor,
@@ -40,8 +41,8 @@ public:
 
 private:
     // The levels from the loosest to the operands: comparison() takes the two-operand levels 1
-    // to 4 (and is where brackets, function calls and argument forms recurse); then the prefix
-    // sign, the logical operators and the operands, inlined into it.
+    // to 4 (and is where brackets, function calls and argument forms recurse); the prefix sign,
+    // the logical operators and the operands are inlined into it.
     [[nodiscard]] bool comparison(double& value);
     [[nodiscard, gnu::always_inline]] inline bool signedOperand(double& value);
     [[nodiscard, gnu::always_inline]] inline bool logical(double& value);
@@ -53,20 +54,22 @@ private:
     [[nodiscard]] bool functionCall(const FormulaFunction& function, double& value);
     [[nodiscard, gnu::always_inline]] inline bool argumentReference(double& value);
     [[nodiscard, gnu::always_inline]] inline bool plainArgument(std::size_t index, double& value);
-    [[nodiscard, gnu::noinline]] bool askSource(std::size_t index, double& value);
+    [[nodiscard]] bool askSource(std::size_t index, double& value);
     [[nodiscard]] bool argumentCall(const ArgumentSource& source, double& value);
     [[nodiscard]] bool argumentItem(const ArgumentSource& source, double& value);
 
-    [[gnu::always_inline]] inline void advance();
+    // The operator that the next token spells, or nullptr (also for an arithmetic operator
+    // followed by a sign: that token is invalid, so the expression ends before it).
+    [[gnu::always_inline]] inline const BinaryOperator* operatorAhead();
+    // Reads the next token when it is the one-byte delimiter `symbol`.
+    [[nodiscard]] bool take(char symbol);
     [[nodiscard]] bool enterNesting();
     [[nodiscard]] bool fail(FormulaError error);
     [[nodiscard, gnu::always_inline]] inline bool finite(double result, double& value);
+    // left := left op right.
+    [[nodiscard, gnu::always_inline]] inline bool apply(const BinaryOperator& op, double& left, double right);
 
     FormulaScanner m_scanner;
-    // The operator the current token spells, and its level (kNoLevel for none).
-    static constexpr auto kNoLevel = static_cast<OperatorLevel>(0xFF);
-    const BinaryOperator* m_operator = nullptr;
-    OperatorLevel m_level = kNoLevel;
     const FormulaArguments m_arguments;
     double m_angleFactor;
     std::string& m_scratch;

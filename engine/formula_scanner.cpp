@@ -23,6 +23,7 @@ void FormulaScanner::scanHexNumber(std::size_t prefixLength) {
     while (isHexDigit(*m_cursor))
         ++m_cursor;
     setToken(m_cursor > begin ? TokenKind::HexNumber : TokenKind::Invalid, begin, m_cursor);
+    skipBlanks();
 }
 
 // At the exponent mark after the digits of a number that starts at begin.
@@ -43,13 +44,21 @@ void FormulaScanner::scanExponent(const char* begin) {
     for (const char* p = mantissaEnd; p < m_cursor; ++p)
         if (isFormulaBlank(*p))
             m_token.hasBlanks = true;
+    skipBlanks();
+}
+
+std::string_view FormulaScanner::identifierAhead() const {
+    const char* end = m_cursor;
+    while (isIdentifierStart(*end) || isDecimalDigit(*end))
+        ++end;
+    return {m_cursor, static_cast<std::size_t>(end - m_cursor)};
 }
 
 void FormulaScanner::scanIdentifier() {
-    const char* begin = m_cursor;
-    while (isIdentifierStart(*m_cursor) || isDecimalDigit(*m_cursor))
-        ++m_cursor;
-    setToken(TokenKind::Identifier, begin, m_cursor);
+    const std::string_view name = identifierAhead();
+    setToken(TokenKind::Identifier, name.data(), name.data() + name.size());
+    m_cursor += name.size();
+    skipBlanks();
 }
 
 double FormulaScanner::decimalValue(std::string& scratch) const {

@@ -25,9 +25,6 @@ enum class TokenKind : std::uint8_t {
 
 struct Token {
     TokenKind kind = TokenKind::Invalid;
-    // The first byte of a delimiter or operator, 0 for other tokens: the parser tests it
-    // instead of comparing texts.
-    char symbol = 0;
     // A decimal number with blanks before, inside or after its exponent mark ("1.5 e 3"): the
     // blanks are not part of its text.
     bool hasBlanks = false;
@@ -90,19 +87,42 @@ inline constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
 // Reads the tokens of a formula text one at a time. Nothing is copied: a token is a span of the
 // text. The scanner runs on every evaluation, so the common tokens are read inline, and no
 // read checks the length: every loop stops at the end mark, which no token class contains.
+// Between tokens the cursor stands on a byte that is not a blank: every token passes the blanks
+// after it, so looking at the next token costs one read.
 class FormulaScanner {
 public:
     // The text must end with kFormulaEndMark; a text without one reads as empty.
     explicit FormulaScanner(std::string_view textWithEndMark)
         : m_cursor(!textWithEndMark.empty() && textWithEndMark.back() == kFormulaEndMark ? textWithEndMark.data()
-                                                                                         : &kEndOnly) {}
+                                                                                         : &kEndOnly) {
+        skipBlanks();
+    }
 
     void next();
     const Token& token() const { return m_token; }
     std::string_view text() const { return {m_token.begin, m_token.length}; }
 
-    // For "%", "(", ")", ",", "[" and "]": only a one-byte delimiter token carries these symbols.
-    bool isDelimiter(char symbol) const { return m_token.symbol == symbol; }
+    // Looking ahead without reading a whole token, for the parser's hot path: one-byte
+    // delimiters and operators are recognised by their byte, so no token is built for them.
+    // The first byte of the next token (the blanks before it are passed).
+    char peek() const { return *m_cursor; }
+    // The byte after the first one of the next token; only when that one is not the end.
+    char peekSecond() const { return m_cursor[1]; }
+    // Passes `count` bytes of the next token, which peek() has shown.
+    void skip(std::size_t count) {
+        m_cursor += count;
+        skipBlanks();
+    }
+    // Whether a "+" or "-" follows the next `count` bytes, blanks between: an operator so
+    // followed is an invalid token.
+    bool signAfter(std::size_t count) const {
+        const char* p = m_cursor + count;
+        while (isFormulaBlank(*p))
+            ++p;
+        return *p == '+' || *p == '-';
+    }
+    // The identifier that starts at the next byte, left unread.
+    std::string_view identifierAhead() const;
 
     // The value of the current integer or real number token by the text-to-number rule;
     // scratch holds the text without its blanks when it has any (reused, so no allocation
@@ -119,9 +139,8 @@ private:
         while (isFormulaBlank(*m_cursor))
             ++m_cursor;
     }
-    void setToken(TokenKind kind, const char* begin, const char* end, char symbol = 0) {
+    void setToken(TokenKind kind, const char* begin, const char* end) {
         m_token.kind = kind;
-        m_token.symbol = symbol;
         m_token.hasBlanks = false;
         m_token.begin = begin;
         m_token.length = static_cast<std::size_t>(end - begin);
@@ -139,9 +158,14 @@ private:
 
 inline void FormulaScanner::next() {
     using detail::ByteClass;
-    skipBlanks();
     const char* begin = m_cursor;
-    switch (detail::kByteClasses[static_cast<unsigned char>(*begin)]) {
+    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*begin)];
+    // Numbers first, without the jump table: the parser asks for a token mostly to read one.
+    if (kind == ByteClass::Digit) {
+        scanDecimalNumber();
+        return;
+    }
+    switch (kind) {
     case ByteClass::End:
         // The cursor stays on the end mark, so reading on keeps giving the end.
         setToken(TokenKind::End, begin, begin);
@@ -150,7 +174,8 @@ inline void FormulaScanner::next() {
         scanHexNumber(1);
         return;
     case ByteClass::Delimiter:
-        setToken(TokenKind::Delimiter, begin, ++m_cursor, *begin);
+        setToken(TokenKind::Delimiter, begin, ++m_cursor);
+        skipBlanks();
         return;
     case ByteClass::Operator:
         scanOperator();
@@ -209,7 +234,7 @@ inline void FormulaScanner::scanOperator() {
     if (*m_cursor == '+' || *m_cursor == '-')
         setToken(TokenKind::Invalid, m_cursor, m_cursor);
     else
-        setToken(TokenKind::Operator, begin, begin + 1, *begin);
+        setToken(TokenKind::Operator, begin, begin + 1);
 }
 
 inline void FormulaScanner::scanComparison() {
@@ -218,7 +243,8 @@ inline void FormulaScanner::scanComparison() {
     // "<=" and ">=" only: there is no "<>" and no "==".
     if (*begin != '=' && *m_cursor == '=')
         ++m_cursor;
-    setToken(TokenKind::Delimiter, begin, m_cursor, *begin);
+    setToken(TokenKind::Delimiter, begin, m_cursor);
+    skipBlanks();
 }
 
 } // namespace vertix
