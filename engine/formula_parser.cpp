@@ -152,7 +152,7 @@ bool FormulaParser::signedOperand(double& value) {
 bool FormulaParser::logical(double& value) {
     if (!operand(value))
         return false;
-    while (isIdentifierStart(m_scanner.peek())) {
+    while (detail::kByteClasses[static_cast<unsigned char>(m_scanner.peek())] == detail::ByteClass::Letter) {
         const BinaryOperator* op = operatorAhead();
         if (op == nullptr || op->level != OperatorLevel::Logical)
             break;
