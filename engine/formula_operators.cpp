@@ -2,7 +2,6 @@
 
 #include "common/number_text.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>

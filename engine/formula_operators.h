@@ -89,24 +89,20 @@ constexpr bool twoByteSymbolsFollowTheirPrefix() {
 static_assert(twoByteSymbolsFollowTheirPrefix());
 } // namespace detail
 
-// The operator that a token with the text `text` and kind `kind` spells, or nullptr. Every
-// token after an operand is looked up, so the lookup goes straight to the candidates by the
-// first byte.
-inline const BinaryOperator* findBinaryOperator(TokenKind kind, std::string_view text) {
-    if (text.empty() || text.size() > 3)
+// The operator that a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or nullptr.
+inline const BinaryOperator* findNamedOperator(std::string_view name) {
+    if (name.empty() || name.size() > 3)
         return nullptr;
-    char first = text[0];
+    char first = name[0];
     if (first >= 'A' && first <= 'Z')
         first = static_cast<char>(first - 'A' + 'a');
     const auto byte = static_cast<unsigned char>(first);
     if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
         return nullptr;
     for (auto i = static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]);
-         i < kBinaryOperators.size() && kBinaryOperators[i].symbol[0] == first; ++i) {
-        const BinaryOperator& op = kBinaryOperators[i];
-        if (op.kind == kind && op.symbol.size() == text.size() && (text.size() == 1 || identifierIs(text, op.symbol)))
-            return &op;
-    }
+         i < kBinaryOperators.size() && kBinaryOperators[i].symbol[0] == first; ++i)
+        if (kBinaryOperators[i].kind == TokenKind::Identifier && identifierIs(name, kBinaryOperators[i].symbol))
+            return &kBinaryOperators[i];
     return nullptr;
 }
 

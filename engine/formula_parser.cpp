@@ -95,7 +95,7 @@ const BinaryOperator* FormulaParser::operatorAhead() {
         return findSymbolOperator(first, first != '=' && m_scanner.peekSecond() == '=' ? 2 : 1);
     if (kind == ByteClass::Letter) {
         const std::string_view name = m_scanner.identifierAhead();
-        return name.size() <= 3 ? findBinaryOperator(TokenKind::Identifier, name) : nullptr;
+        return findNamedOperator(name);
     }
     return nullptr;
 }

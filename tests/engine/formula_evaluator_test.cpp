@@ -137,6 +137,9 @@ TEST(FormulaEvaluator, PrecedenceAndSigns) {
         {"2^-1", fails(kSyntax)},
         {"- -1", fails(kSyntax)},
         {"2 - +1", fails(kSyntax)},
+        {"(1 *-1)", fails(kSyntax)},
+        {" ( 1 + 2 ) * 3 ", is(9)},
+        {"2 < = 3", fails(kSyntax)}, // "<=" only when written together
         {"1 <> 2", fails(kSyntax)},
         {"1 == 1", fails(kSyntax)},
         {"1 or 0", is(1)},
@@ -272,6 +275,9 @@ TEST(FormulaEvaluator, CalculationErrors) {
         {"sqr(1e200)", fails(kCalculation)},
         {"round(7, 0)", fails(kCalculation)},
         {"1 + 1/0 > 0", fails(kCalculation)},
+        // "*" before a sign is an invalid token that ends the expression, so the waiting "+"
+        // overflows first.
+        {"1e308 + 1e308 *-1", fails(kCalculation)},
     });
 }
 
