@@ -106,13 +106,23 @@ inline const BinaryOperator* findNamedOperator(std::string_view name) {
     return nullptr;
 }
 
+namespace detail {
+// The one-byte operators and comparisons by their byte ("<" and ">" stand for "<=" and ">=" too).
+constexpr std::array<const BinaryOperator*, 256> symbolOperators() {
+    std::array<const BinaryOperator*, 256> byByte{};
+    for (const BinaryOperator& op : kBinaryOperators)
+        if (op.kind != TokenKind::Identifier && op.symbol.size() == 1)
+            byByte[static_cast<unsigned char>(op.symbol[0])] = &op;
+    return byByte;
+}
+inline constexpr auto kSymbolOperators = symbolOperators();
+} // namespace detail
+
 // The operator of a delimiter or operator token by its first byte and length ("<" and "<="
 // stand next to each other in the table), or nullptr.
 inline const BinaryOperator* findSymbolOperator(char symbol, std::size_t length) {
-    const auto byte = static_cast<unsigned char>(symbol);
-    if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
-        return nullptr;
-    return &kBinaryOperators[static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]) + length - 1];
+    const BinaryOperator* op = detail::kSymbolOperators[static_cast<unsigned char>(symbol)];
+    return op != nullptr && length == 2 ? op + 1 : op;
 }
 
 } // namespace vertix
