@@ -20,28 +20,47 @@ namespace {
 constexpr int kMaxColumnWidth = 10000;
 constexpr int kDefaultColumnWidth = 150;
 
-// The file's lines: cut at every CR, an LF right after a CR belonging to the line break, a lone
-// LF staying in its line, the text after the last CR a line only when not empty. A NUL at the
-// start of a line ends the text; a NUL inside a line ends that line.
-std::vector<std::string_view> fileLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t cr = bytes.find('\r', start);
-        const std::size_t end = cr == std::string_view::npos ? bytes.size() : cr;
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.front() == '\0')
-            break;
+// Reads the file's lines one by one: cut at every CR, an LF right after a CR belonging to the
+// line break, a lone LF staying in its line, the text after the last CR a line only when not
+// empty. A NUL at the start of a line ends the text; a NUL inside a line ends that line.
+// No list of lines is built: a large file is read straight into its rows.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool next(std::string_view& line) {
+        if (m_done || m_start >= m_bytes.size())
+            return false;
+        const std::size_t cr = m_bytes.find('\r', m_start);
+        const std::size_t end = cr == std::string_view::npos ? m_bytes.size() : cr;
+        line = m_bytes.substr(m_start, end - m_start);
+        if (!line.empty() && line.front() == '\0') {
+            m_done = true;
+            return false;
+        }
         line = line.substr(0, line.find('\0'));
-        lines.push_back(line);
-        if (cr == std::string_view::npos)
-            break;
-        start = cr + 1;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start;
+        m_start = end + 1;
+        if (m_start < m_bytes.size() && m_bytes[m_start] == '\n')
+            ++m_start;
+        return true;
     }
-    return lines;
-}
+
+    // At most this many lines are left.
+    std::size_t remainingBound() const {
+        if (m_done || m_start >= m_bytes.size())
+            return 0;
+        std::size_t count = 1;
+        for (std::size_t cr = m_bytes.find('\r', m_start); cr != std::string_view::npos;
+             cr = m_bytes.find('\r', cr + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_start = 0;
+    bool m_done = false;
+};
 
 // Takes the text before the first separator off the front of rest, the separator with it;
 // without a separator the whole rest is the field.
@@ -141,6 +160,79 @@ void addColumns(TextTable& table, std::string_view specifications) {
     flush();
 }
 
+// The line with ";" appended, cut at every ";": "a;b" two cells, "a;" two, "" one. A row
+// usually has one cell per column, so that much room is made at once.
+TextTable::Row rowCells(std::string_view line, std::size_t expectedCells) {
+    TextTable::Row cells;
+    cells.reserve(std::max<std::size_t>(expectedCells, 1));
+    std::size_t start = 0;
+    for (std::size_t pos = line.find(';'); pos != std::string_view::npos;
+         pos = line.find(';', start)) {
+        cells.emplace_back(line.substr(start, pos - start));
+        start = pos + 1;
+    }
+    cells.emplace_back(line.substr(start));
+    return cells;
+}
+
+// The file's bytes in pieces of about kPieceSize: a large estimate is written without first
+// being held whole in memory.
+class EstimateFileProducer {
+public:
+    explicit EstimateFileProducer(const TextTable& table) : m_table(table) {}
+
+    // The exact number of bytes the file will have.
+    std::size_t size() const {
+        const std::size_t columns = m_table.columnCount();
+        std::size_t size = 2;
+        for (const TextTable::Column& column : m_table.columns())
+            size += specOf(column).size() + 1;
+        for (const TextTable::Row& row : m_table.rows()) {
+            size += columns + 1;
+            for (std::size_t c = 0; c < columns && c < row.size(); ++c)
+                size += row[c].size();
+        }
+        return size;
+    }
+
+    bool operator()(std::string& out) {
+        const std::size_t start = out.size();
+        if (!m_headerDone) {
+            for (const TextTable::Column& column : m_table.columns()) {
+                out += specOf(column);
+                out += ';';
+            }
+            out += "\r\n";
+            m_headerDone = true;
+        }
+        const std::size_t columns = m_table.columnCount();
+        for (; m_next < m_table.rowCount() && out.size() - start < kPieceSize; ++m_next) {
+            const TextTable::Row& row = m_table.row(m_next);
+            // One cell per column: a hidden extra cell of a loaded row is not saved.
+            for (std::size_t c = 0; c < columns; ++c) {
+                if (c != 0)
+                    out += ';';
+                if (c < row.size())
+                    out += row[c];
+            }
+            out += "\r\n";
+        }
+        return m_next < m_table.rowCount();
+    }
+
+private:
+    static constexpr std::size_t kPieceSize = 1 << 18;
+
+    static std::string specOf(const TextTable::Column& column) {
+        return column.spec.empty() ? columnSpec(column.title, column.width, column.alignment)
+                                   : column.spec;
+    }
+
+    const TextTable& m_table;
+    std::size_t m_next = 0;
+    bool m_headerDone = false;
+};
+
 std::optional<FileError> readWhole(const fs::path& file, std::string& bytes) {
 #ifdef _WIN32
     std::FILE* handle = _wfopen(file.c_str(), L"rb");
@@ -170,41 +262,30 @@ std::optional<FileError> readWhole(const fs::path& file, std::string& bytes) {
 fs::path estimateFilePath(const fs::path& folder) { return folder / kEstimateFileName; }
 
 std::string estimateFileText(const TextTable& table) {
+    EstimateFileProducer produce(table);
     std::string text;
-    for (const TextTable::Column& column : table.columns()) {
-        text += column.spec.empty() ? columnSpec(column.title, column.width, column.alignment)
-                                    : column.spec;
-        text += ';';
-    }
-    text += "\r\n";
-    const std::size_t columns = table.columnCount();
-    for (const TextTable::Row& row : table.rows()) {
-        // One cell per column: a hidden extra cell of a loaded row is not saved.
-        for (std::size_t c = 0; c < columns; ++c) {
-            if (c != 0)
-                text += ';';
-            if (c < row.size())
-                text += row[c];
-        }
-        text += "\r\n";
+    text.reserve(produce.size());
+    while (produce(text)) {
     }
     return text;
 }
 
 EstimateFileContents parseEstimateFile(std::string_view bytes) {
     EstimateFileContents contents;
-    const std::vector<std::string_view> lines = fileLines(bytes);
-    if (lines.empty())
+    LineReader lines(bytes);
+    std::string_view line;
+    if (!lines.next(line))
         return contents;
-    addColumns(contents.table, specificationText(lines.front(), contents.colours));
-    contents.table.reserveRows(lines.size() - 1);
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        contents.table.addRowText(lines[i]);
+    addColumns(contents.table, specificationText(line, contents.colours));
+    contents.table.reserveRows(lines.remainingBound());
+    while (lines.next(line))
+        contents.table.addRow(rowCells(line, contents.table.columnCount()));
     return contents;
 }
 
 SaveResult saveEstimate(const fs::path& folder, const TextTable& table) {
-    return SaveResult{writeFileReplacing(estimateFilePath(folder), estimateFileText(table))};
+    EstimateFileProducer produce(table);
+    return SaveResult{writeFileReplacing(estimateFilePath(folder), std::ref(produce))};
 }
 
 LoadResult loadEstimate(const fs::path& folder) {

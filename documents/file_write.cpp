@@ -39,22 +39,27 @@ std::FILE* createTemporary(const fs::path& file, fs::path& temporary, int& error
     return nullptr;
 }
 
-// Writes and closes; false with errno's value when any byte did not reach the file.
-bool writeAndClose(std::FILE* handle, std::string_view bytes, int& error) {
+// Writes the whole body and closes; false with errno's value when any byte did not reach the
+// file.
+bool writeAndClose(std::FILE* handle, const std::function<bool(std::FILE*)>& writeBody,
+                   int& error) {
     error = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size() &&
-                         std::fflush(handle) == 0;
+    errno = 0;
+    const bool written = writeBody(handle) && std::fflush(handle) == 0;
     if (!written)
-        error = errno;
+        error = errno != 0 ? errno : EIO;
     const bool closed = std::fclose(handle) == 0;
     if (written && !closed)
-        error = errno;
+        error = errno != 0 ? errno : EIO;
     return written && closed;
 }
 
-} // namespace
+bool writeAll(std::FILE* handle, std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size();
+}
 
-std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_view bytes) {
+std::optional<FileError> replaceFile(const fs::path& file,
+                                     const std::function<bool(std::FILE*)>& writeBody) {
     std::error_code ec;
     const fs::file_status old = fs::status(file, ec);
     const bool exists = fs::exists(old);
@@ -70,7 +75,7 @@ std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_vi
     std::FILE* handle = createTemporary(file, temporary, error);
     if (!handle)
         return FileError{FileError::Kind::CannotCreate, file, errnoText(error)};
-    if (!writeAndClose(handle, bytes, error)) {
+    if (!writeAndClose(handle, writeBody, error)) {
         fs::remove(temporary, ec);
         return FileError{FileError::Kind::CannotWrite, file, errnoText(error)};
     }
@@ -84,6 +89,25 @@ std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_vi
         return FileError{FileError::Kind::CannotReplace, file, reason};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_view bytes) {
+    return replaceFile(file, [bytes](std::FILE* handle) { return writeAll(handle, bytes); });
+}
+
+std::optional<FileError> writeFileReplacing(const fs::path& file, const BytesProducer& produce) {
+    return replaceFile(file, [&produce](std::FILE* handle) {
+        std::string piece;
+        for (bool more = true; more;) {
+            piece.clear();
+            more = produce(piece);
+            if (!writeAll(handle, piece))
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace vertix

@@ -179,6 +179,27 @@ TEST(EstimateFile, SaveThenLoadRestoresTheEstimateAndItsTotals) {
     EXPECT_EQ(estimateFileText(loaded), test::readBytes(folder / "Vertix.vtx"));
 }
 
+TEST(EstimateFile, LargeEstimateIsWrittenWhole) {
+    // Large enough to be written in several pieces.
+    TextTable table(';');
+    table.addColumn("A", 10, Alignment::Left);
+    table.addColumn("B", 10, Alignment::Left);
+    std::string expected = "A=10==0;B=10==0;\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        table.addRow({std::to_string(i), std::string(40, static_cast<char>('a' + i % 26))});
+        expected += std::to_string(i) + ";" + table.row(table.rowCount() - 1)[1] + "\r\n";
+    }
+    ASSERT_GT(expected.size(), 3u << 18);
+    EXPECT_EQ(estimateFileText(table), expected);
+
+    TempFolder folder;
+    ASSERT_TRUE(saveEstimate(folder.path(), table).ok());
+    EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), expected);
+    const LoadResult result = loadEstimate(folder.path());
+    ASSERT_EQ(result.status, LoadResult::Status::Loaded);
+    EXPECT_EQ(result.contents->table.rows(), table.rows());
+}
+
 TEST(EstimateFile, HiddenCellAndThreeColumnsSurviveAsTheFileSays) {
     TempFolder folder;
     test::writeBytes(folder / "Vertix.vtx", "A=1==0;B=2==0;C=3==0;\r\n1;2;3;\r\n4;5\r\n");

@@ -1,0 +1,175 @@
+// Saving and loading the estimate file and making the printed document, at 1 000 and 100 000
+// rows, against plainly writing and reading the same bytes.
+
+#include "common/cp1251.h"
+#include "common/number_text.h"
+#include "common/shared_values.h"
+#include "common/text_table.h"
+#include "documents/document_builder.h"
+#include "documents/document_template.h"
+#include "documents/estimate_file.h"
+#include "documents/print_table.h"
+#include "engine/amount_in_words.h"
+#include "engine/cost_calculation.h"
+#include "engine/estimate_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace vertix;
+
+struct Fields : InputFields {
+    std::optional<double> quantity() const override { return 1.0; }
+    std::optional<double> indexCoefficient() const override { return 3.27; }
+    std::optional<double> contractCoefficient() const override { return 1.0; }
+    std::string selectedItemText() const override { return {}; }
+};
+
+// An estimate of priced rows with the standard five columns.
+TextTable estimate(std::size_t rows) {
+    TextTable table(EstimateTable::kSeparator);
+    for (const auto& column : EstimateTable::kColumns)
+        table.addColumn(std::string(column.title), column.width, Alignment::Left);
+    table.reserveRows(rows);
+    const std::string item("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
+    const std::string formula("с=(10.578+0х1)х3.27х1x1"_w);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double cost = roundToStep(static_cast<double>(i % 997) * 1.23457 + 0.5, 0.00001);
+        table.addRow({std::to_string(i + 1), item, "1", formula, numberToText(cost)});
+    }
+    return table;
+}
+
+// The engine's estimate table, which a load replaces and recomputes.
+struct Engine {
+    TextTable matrix{'='};
+    Fields fields;
+    SharedValues shared;
+    std::string wordsLine;
+    CostCalculation cost{matrix, fields, [](std::string_view, std::string_view) {}};
+    TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { wordsLine = l; }};
+    EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
+};
+
+class Folder {
+public:
+    Folder() : m_path(std::filesystem::temp_directory_path() / "vertix-documents-bench") {
+        std::filesystem::create_directories(m_path);
+    }
+    ~Folder() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void plainWrite(const std::filesystem::path& file, const std::string& bytes) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+std::string plainRead(const std::filesystem::path& file) {
+    std::string bytes(std::filesystem::file_size(file), '\0');
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    return bytes;
+}
+
+void loadIntoEngine(const Folder& folder, Engine& engine) {
+    LoadResult result = loadEstimate(folder.path());
+    if (result.status != LoadResult::Status::Loaded)
+        throw std::runtime_error("load failed");
+    engine.table.replaceAll(std::move(result.contents->table));
+}
+
+// The floor: the same bytes written and read back with nothing in between.
+void BM_PlainWriteRead(benchmark::State& state) {
+    Folder folder;
+    const std::string bytes = estimateFileText(estimate(static_cast<std::size_t>(state.range(0))));
+    const auto file = folder.path() / "plain.bin";
+    for (auto _ : state) {
+        plainWrite(file, bytes);
+        benchmark::DoNotOptimize(plainRead(file));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_Save(benchmark::State& state) {
+    Folder folder;
+    const TextTable table = estimate(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(saveEstimate(folder.path(), table));
+}
+
+void BM_LoadAndRecompute(benchmark::State& state) {
+    Folder folder;
+    saveEstimate(folder.path(), estimate(static_cast<std::size_t>(state.range(0))));
+    Engine engine;
+    for (auto _ : state)
+        loadIntoEngine(folder, engine);
+}
+
+void BM_SaveThenLoad(benchmark::State& state) {
+    Folder folder;
+    const TextTable table = estimate(static_cast<std::size_t>(state.range(0)));
+    Engine engine;
+    for (auto _ : state) {
+        saveEstimate(folder.path(), table);
+        loadIntoEngine(folder, engine);
+    }
+}
+
+struct NullTimer : DocumentTimer {
+    bool running = false;
+    void start() override { running = true; }
+    void stop() override { running = false; }
+};
+
+struct NullOpener : DocumentOpener {
+    void open(const std::filesystem::path&) override {}
+};
+
+// A print request: the print table, then all 120 ticks of the document, written to disk.
+void BM_Document(benchmark::State& state) {
+    Folder folder;
+    const TextTable table = estimate(static_cast<std::size_t>(state.range(0)));
+    SharedValues shared;
+    shared.set(kTotalName, 34590.06);
+    shared.set(kStageTotalName, 17295.03);
+    shared.set(kStageTextName, std::string("(П)"_w));
+    const std::string words(
+        "18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей  14 коп.)"_w);
+    NullTimer timer;
+    FolderDocumentWriter writer([&folder] { return folder.path(); });
+    NullOpener opener;
+    TClassMultiElementEx_1FFD730 builder(documentTemplate(), timer, writer, opener);
+    builder.setSlotSource(2, [&] { return shared.text(kTotalName); });
+    builder.setSlotSource(3, [&] { return shared.text(kStageTotalName); });
+    builder.setSlotSource(4, [&] { return shared.text(kPrintTableValueName); });
+    builder.setSlotSource(5, [&] { return std::optional<std::string>(words); });
+    builder.setSlotSource(6, [&] { return shared.text(kStageTextName); });
+    for (auto _ : state) {
+        buildPrintTable(table, shared);
+        builder.startDocument();
+        while (timer.running)
+            builder.tick();
+    }
+    state.counters["bytes"] = static_cast<double>(builder.output().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainWriteRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndRecompute)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThenLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
