@@ -1,4 +1,5 @@
 #include "documents/estimate_file.h"
+#include "documents/estimate_file_reader.h"
 
 #include "documents_test_support.h"
 
@@ -85,6 +86,29 @@ TEST(ParseEstimateFile, LinesColumnsAndRows) {
         EXPECT_EQ(titles, c.titles) << c.name;
         EXPECT_EQ(contents.table.rows(), c.rows) << c.name;
         EXPECT_EQ(contents.table.separator(), ';') << c.name;
+    }
+}
+
+TEST(EstimateFileReader, PiecesOfAnySizeReadAsTheWhole) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {
+        "A=1==0;B;\r\n1;2\r\n\r\n3;4;\r5\n6\r\n7",
+        "1#2#3#4#A;B\r\nx\r\r\n\r\ny;\r\n",
+        "A;\r\n1\0x\r\n2\r\n\0003\r\n4"s,
+        "\r\n\r\n;;\r\n",
+        "A;\r\nend\r",
+    };
+    for (const std::string& input : inputs) {
+        const EstimateFileContents whole = parseEstimateFile(input);
+        for (std::size_t size = 1; size <= 4; ++size) {
+            EstimateFileReader reader;
+            for (std::size_t at = 0; at < input.size(); at += size)
+                reader.feed(std::string_view(input).substr(at, size));
+            const EstimateFileContents pieces = reader.finish();
+            EXPECT_EQ(estimateFileText(pieces.table), estimateFileText(whole.table)) << size;
+            EXPECT_EQ(pieces.table.rows(), whole.table.rows()) << size;
+            EXPECT_EQ(pieces.colours, whole.colours) << size;
+        }
     }
 }
 
