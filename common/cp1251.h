@@ -55,7 +55,7 @@ template <Utf8Literal L> struct Cp1251Literal {
                 ++count;
         return count;
     }
-    static consteval std::array<char, length() + 1> convert() {
+    static constexpr std::array<char, length() + 1> convert() {
         std::array<char, length() + 1> out{};
         std::size_t o = 0;
         for (std::size_t i = 0; i + 1 < sizeof(L.bytes);) {
