@@ -36,6 +36,21 @@ std::string quoted(const std::filesystem::path& path) {
     return text + "'";
 }
 
+// Converts the document with LibreOffice's own type detection (no import filter named) into
+// folder/out. A private profile: the test neither depends on nor disturbs the user's settings.
+::testing::AssertionResult convert(const std::filesystem::path& soffice,
+                                   const std::filesystem::path& document, const std::string& format,
+                                   const std::filesystem::path& folder) {
+    const std::string command = "timeout 240 " + quoted(soffice) + " -env:UserInstallation=file://" +
+                                (folder / "profile").string() +
+                                " --headless --norestore --convert-to " + format + " --outdir " +
+                                quoted(folder / "out") + " " + quoted(document) + " > " +
+                                quoted(folder / "soffice.log") + " 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return ::testing::AssertionFailure() << test::readBytes(folder / "soffice.log");
+    return ::testing::AssertionSuccess();
+}
+
 // Word processors collapse runs of spaces in HTML text; compare words, not spacing.
 std::string collapseSpaces(std::string_view text) {
     std::string result;
@@ -75,15 +90,8 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
     const std::filesystem::path document = opener.opened.front();
     ASSERT_TRUE(std::filesystem::exists(document));
 
-    // A private profile: the test neither depends on nor disturbs the user's settings.
-    const std::filesystem::path out = folder / "out";
-    const std::string command =
-        "timeout 240 " + quoted(*soffice) + " -env:UserInstallation=file://" +
-        (folder / "profile").string() + " --headless --norestore --convert-to txt:Text --outdir " +
-        quoted(out) + " " + quoted(document) + " > " + quoted(folder / "soffice.log") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << test::readBytes(folder / "soffice.log");
-
-    const std::filesystem::path text = out / std::filesystem::path(u8"Отчет.txt");
+    ASSERT_TRUE(convert(*soffice, document, "txt:Text", folder.path()));
+    const std::filesystem::path text = folder / "out" / std::filesystem::path(u8"Отчет.txt");
     ASSERT_TRUE(std::filesystem::exists(text)) << test::readBytes(folder / "soffice.log");
     std::string shown = test::readBytes(text);
     if (shown.starts_with("\xEF\xBB\xBF"))
@@ -111,6 +119,13 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
         if (found != std::string::npos)
             at = found + wanted.size();
     }
+
+    // Printed, the one-row estimate is one page: no empty page in front of it.
+    ASSERT_TRUE(convert(*soffice, document, "pdf", folder.path()));
+    const std::string pdf = test::readBytes(folder / "out" / std::filesystem::path(u8"Отчет.pdf"));
+    const std::size_t count = pdf.find("/Count ");
+    ASSERT_NE(count, std::string::npos) << "no page tree in the PDF";
+    EXPECT_EQ(std::atoi(pdf.c_str() + count + 7), 1) << "pages of the printed document";
 }
 
 } // namespace
