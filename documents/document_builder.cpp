@@ -60,7 +60,9 @@ std::string TClassMultiElementEx_1FFD730::slotText(int slot) const {
     return std::to_string(slot - 1);
 }
 
-void TClassMultiElementEx_1FFD730::collect(int step) { m_values.push_back(slotText(step + 1)); }
+void TClassMultiElementEx_1FFD730::collect(int step) {
+    m_values.push_back(slotText(step + 1));
+}
 
 void TClassMultiElementEx_1FFD730::name(int tickOfRun) {
     m_names.push_back("[" + std::to_string(tickOfRun) + "]");

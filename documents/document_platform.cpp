@@ -4,7 +4,9 @@
 
 namespace vertix {
 
-std::filesystem::path documentFileName() { return std::filesystem::path(u8"Отчет.doc"); }
+std::filesystem::path documentFileName() {
+    return std::filesystem::path(u8"Отчет.doc");
+}
 
 FolderDocumentWriter::FolderDocumentWriter(std::function<std::filesystem::path()> folder)
     : m_folder(std::move(folder)) {}

@@ -3,9 +3,9 @@
 #include "documents/estimate_file_reader.h"
 #include "documents/file_write.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -99,7 +99,9 @@ std::optional<FileError> readInto(const fs::path& file, EstimateFileReader& read
 
 } // namespace
 
-fs::path estimateFilePath(const fs::path& folder) { return folder / kEstimateFileName; }
+fs::path estimateFilePath(const fs::path& folder) {
+    return folder / kEstimateFileName;
+}
 
 std::string estimateFileText(const TextTable& table) {
     EstimateFileProducer produce(table);

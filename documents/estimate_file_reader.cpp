@@ -29,8 +29,7 @@ std::string_view takeField(std::string_view& rest, char separator) {
 
 // A header line may start with four "#"-separated colours (an old layout); a header without
 // "#" is all column specifications.
-std::string_view specificationText(std::string_view line,
-                                   std::optional<TableColours>& colours) {
+std::string_view specificationText(std::string_view line, std::optional<TableColours>& colours) {
     const std::size_t first = line.find('#');
     const std::string_view f1 = line.substr(0, first);
     std::string_view f2;

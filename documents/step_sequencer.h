@@ -17,9 +17,9 @@ public:
     class Steps {
     public:
         virtual ~Steps() = default;
-        virtual void collect(int step) = 0;        // 0 ... 29: the slot step + 1
-        virtual void name(int tickOfRun) = 0;      // 1 ... 30
-        virtual void replace(int step) = 0;        // 0 ... 29: the placeholder of slot step + 1
+        virtual void collect(int step) = 0;   // 0 ... 29: the slot step + 1
+        virtual void name(int tickOfRun) = 0; // 1 ... 30
+        virtual void replace(int step) = 0;   // 0 ... 29: the placeholder of slot step + 1
     };
 
     TClassMultiElementEx_1FFD890(DocumentTimer& timer, Steps& steps);

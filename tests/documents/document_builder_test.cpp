@@ -81,8 +81,8 @@ TEST(DocumentTemplate, IsAWordDocumentWithEachPlaceholderOnce) {
     for (std::string_view part :
          {"<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">",
           "<meta name=ProgId content=Word.Document>", "<w:Zoom>75</w:Zoom>", "p.MsoNormal",
-          "size:595.3pt 841.9pt;", "margin:2.0cm 42.5pt 2.0cm 3.0cm;",
-          "mso-header-margin:35.4pt;", "font-size:10.0pt;", "<body lang=RU"})
+          "size:595.3pt 841.9pt;", "margin:2.0cm 42.5pt 2.0cm 3.0cm;", "mso-header-margin:35.4pt;",
+          "font-size:10.0pt;", "<body lang=RU"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 
     const std::regex placeholder(R"(\[[0-9]+\])");
@@ -94,10 +94,10 @@ TEST(DocumentTemplate, IsAWordDocumentWithEachPlaceholderOnce) {
 
     // The placeholder lines, in their order, and the end without a line break.
     std::size_t at = 0;
-    for (std::string_view line :
-         {"\r\n<p class=MsoNormal>[4]</p>\r\n"_w, "\r\n<p class=MsoNormal>ВСЕГО: [2] руб.</p>\r\n"_w,
-          "\r\n<p class=MsoNormal>Стадия - [6]: [3] руб.</p>\r\n"_w,
-          "\r\n<p class=MsoNormal>ИТОГО с НДС [5] </p>\r\n"_w}) {
+    for (std::string_view line : {"\r\n<p class=MsoNormal>[4]</p>\r\n"_w,
+                                  "\r\n<p class=MsoNormal>ВСЕГО: [2] руб.</p>\r\n"_w,
+                                  "\r\n<p class=MsoNormal>Стадия - [6]: [3] руб.</p>\r\n"_w,
+                                  "\r\n<p class=MsoNormal>ИТОГО с НДС [5] </p>\r\n"_w}) {
         at = text.find(line, at);
         EXPECT_NE(at, std::string::npos) << cp1251ToUtf8(line);
     }
@@ -183,8 +183,8 @@ TEST(DocumentBuilder, UnconnectedSlotsCarryTheirNumberLessOne) {
     ASSERT_EQ(d.writer.written.size(), 1u);
     std::string expected = "<html>\r\n";
     for (int k = 1; k <= 30; ++k)
-        expected += "<p>" + std::to_string(k) + "=" + (k == 3 ? "" : std::to_string(k - 1)) +
-                    "</p>\r\n";
+        expected +=
+            "<p>" + std::to_string(k) + "=" + (k == 3 ? "" : std::to_string(k - 1)) + "</p>\r\n";
     EXPECT_EQ(d.writer.written.front(), expected + "</html>\r\n\r\n");
 }
 
@@ -209,8 +209,8 @@ TEST(DocumentBuilder, PlaceholdersInsideCells) {
         const char* shown;
     };
     const Case cases[] = {
-        {"[7]", "6"}, {"[1]", "[1]"}, {"[4]", "[4]"}, {"[5]", "WORDS"}, {"[30]", "29"},
-        {"[31]", "[31]"}, {"[07]", "[07]"},
+        {"[7]", "6"},   {"[1]", "[1]"},   {"[4]", "[4]"},   {"[5]", "WORDS"},
+        {"[30]", "29"}, {"[31]", "[31]"}, {"[07]", "[07]"},
     };
     for (const Case& c : cases) {
         TextTable table(';');

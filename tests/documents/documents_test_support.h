@@ -97,8 +97,9 @@ struct PricedEstimate {
     std::vector<std::string> messages;
     SharedValues shared;
     std::string wordsLine;
-    CostCalculation cost{book.coefficientTable(), fields,
-                         [this](std::string_view m, std::string_view) { messages.emplace_back(m); }};
+    CostCalculation cost{
+        book.coefficientTable(), fields,
+        [this](std::string_view m, std::string_view) { messages.emplace_back(m); }};
     TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { wordsLine = l; }};
     EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
 

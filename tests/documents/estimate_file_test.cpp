@@ -15,7 +15,9 @@ constexpr std::string_view kStandardHeader =
     "№=40==0;Наименование объекта строительства=505==0;Кол-во=60==0;Расчетная формула=230==0;"
     "Стоимость (тыс.руб)=140==0;"_w;
 
-std::string crlf(std::string_view line) { return std::string(line) + "\r\n"; }
+std::string crlf(std::string_view line) {
+    return std::string(line) + "\r\n";
+}
 
 // --- the bytes a save writes ------------------------------------------------------------------
 
@@ -70,7 +72,9 @@ TEST(ParseEstimateFile, LinesColumnsAndRows) {
         {"empty file", "", {}, {}},
         {"header only", "A;\r\n", {"A"}, {}},
         {"empty titles add no column", "=40==0;;B=5==0;=\r\n1\r\n", {"B"}, {{"1"}}},
-        {"not a header: the first line is read all the same", "hello\r\nworld\r\n", {"hello"},
+        {"not a header: the first line is read all the same",
+         "hello\r\nworld\r\n",
+         {"hello"},
          {{"world"}}},
         {"# inside a plain header is deleted", "A#B;C;\r\n", {"AB", "C"}, {}},
         {"an empty second field means a plain header", "A##B;\r\n", {"AB"}, {}},

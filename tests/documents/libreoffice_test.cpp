@@ -41,8 +41,8 @@ std::string quoted(const std::filesystem::path& path) {
 ::testing::AssertionResult convert(const std::filesystem::path& soffice,
                                    const std::filesystem::path& document, const std::string& format,
                                    const std::filesystem::path& folder) {
-    const std::string command = "timeout 240 " + quoted(soffice) + " -env:UserInstallation=file://" +
-                                (folder / "profile").string() +
+    const std::string command = "timeout 240 " + quoted(soffice) +
+                                " -env:UserInstallation=file://" + (folder / "profile").string() +
                                 " --headless --norestore --convert-to " + format + " --outdir " +
                                 quoted(folder / "out") + " " + quoted(document) + " > " +
                                 quoted(folder / "soffice.log") + " 2>&1";
@@ -105,8 +105,8 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
     std::vector<std::string> expected;
     for (std::size_t row = 0; row < e.table.rowCount(); ++row)
         for (std::size_t column = 0; column < 5; ++column)
-            expected.push_back(cp1251ToUtf8(*e.table.cell(static_cast<long long>(column),
-                                                          static_cast<long long>(row))));
+            expected.push_back(cp1251ToUtf8(
+                *e.table.cell(static_cast<long long>(column), static_cast<long long>(row))));
     expected.push_back("ВСЕГО: 34590.06 руб.");
     expected.push_back("Стадия - (П): 17295.03 руб.");
     expected.push_back("ИТОГО с НДС 18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей"

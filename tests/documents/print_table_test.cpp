@@ -21,13 +21,14 @@ TEST(PrintTable, OneLinePerRowNumberedFromZero) {
     test::PricedEstimate e;
     e.add(0, 0);
     e.add(0, 0);
-    EXPECT_EQ(printTableText(e.table.table()),
-              test::concat(kHeaderLine,
-                           "<tr> <!-- 0 --> <th> 1<th>1.1. Газооборудование потребителей без ГРУ "
-                           "мощностью, мВт до 1,7<th>1<th>с=(10.578+0х1)х3.27х1x1<th>34.59006\r\n"_w,
-                           "<tr> <!-- 1 --> <th> 2<th>1.1. Газооборудование потребителей без ГРУ "
-                           "мощностью, мВт до 1,7<th>1<th>с=(10.578+0х1)х3.27х1x1<th>34.59006\r\n"_w,
-                           "</table>\r\n"));
+    EXPECT_EQ(
+        printTableText(e.table.table()),
+        test::concat(kHeaderLine,
+                     "<tr> <!-- 0 --> <th> 1<th>1.1. Газооборудование потребителей без ГРУ "
+                     "мощностью, мВт до 1,7<th>1<th>с=(10.578+0х1)х3.27х1x1<th>34.59006\r\n"_w,
+                     "<tr> <!-- 1 --> <th> 2<th>1.1. Газооборудование потребителей без ГРУ "
+                     "мощностью, мВт до 1,7<th>1<th>с=(10.578+0х1)х3.27х1x1<th>34.59006\r\n"_w,
+                     "</table>\r\n"));
 }
 
 TEST(PrintTable, CellTextsCannotCarryMarkup) {
