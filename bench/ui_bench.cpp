@@ -7,7 +7,7 @@
 // peak memory comes from the finished child. The same in a warm process, window after window,
 // is reported beside it.
 #include "common/cp1251.h"
-#include "documents/estimate_file.h"
+#include "common/text_table.h"
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
@@ -176,18 +176,33 @@ void startProcesses(benchmark::State& state, const char* which)
 void BM_StartUp_EmptyWindow(benchmark::State& state) { startProcesses(state, "empty"); }
 void BM_StartUp_MainWindow(benchmark::State& state) { startProcesses(state, "main"); }
 
-// A saved estimate of n priced rows.
+const std::string kItem(
+    "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
+const std::string kFormula("с=(10.578+0х1)х3.27х1x1"_w);
+
+// An estimate of n priced rows.
 TextTable longEstimate(std::size_t rows)
 {
     TextTable table(';');
     for (const auto& column : EstimateTable::kColumns)
         table.addColumn(std::string(column.title), column.width, Alignment::Left);
-    const std::string item("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
-    const std::string formula("с=(10.578+0х1)х3.27х1x1"_w);
     table.reserveRows(rows);
     for (std::size_t r = 0; r < rows; ++r)
-        table.addRow({std::to_string(r + 1), item, "1", formula, "34.59006"});
+        table.addRow({std::to_string(r + 1), kItem, "1", kFormula, "34.59006"});
     return table;
+}
+
+// The same estimate as the bytes of a saved file, written out here so the bench measures the
+// window, not the file writer.
+std::string longEstimateFile(std::size_t rows)
+{
+    std::string text;
+    for (const auto& column : EstimateTable::kColumns)
+        text += columnSpec(column.title, column.width, Alignment::Left) + ";";
+    text += "\r\n";
+    for (std::size_t r = 0; r < rows; ++r)
+        text += std::to_string(r + 1) + ";" + kItem + ";1;" + kFormula + ";34.59006\r\n";
+    return text;
 }
 
 void BM_AddRow_ThroughWindow(benchmark::State& state)
@@ -198,7 +213,7 @@ void BM_AddRow_ThroughWindow(benchmark::State& state)
     {
         QFile file(folder.filePath("Vertix.vtx"));
         file.open(QIODevice::WriteOnly);
-        const std::string bytes = estimateFileText(longEstimate(kLongEstimate));
+        const std::string bytes = longEstimateFile(kLongEstimate);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     BenchPlatform platform;
