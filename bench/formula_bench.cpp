@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,13 +45,27 @@ void reportAllocations(benchmark::State& state, long before) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
-void ourInterpreter(benchmark::State& state) {
+// The two ways a source can answer: a std::function giving an ArgumentValue, which any source
+// can use, and a plain function giving a number, for sources that only answer numbers.
+enum class Sources { Callables, NumberFunctions };
+
+void ourInterpreter(benchmark::State& state, Sources kind) {
     using namespace vertix;
     THIMathParse evaluator({kCostFormula, 6, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::array<double, 6> values = kArguments;
-    for (int k = 1; k <= 6; ++k)
-        evaluator.setArgumentSource(k, {[&values, k](std::optional<double>) -> ArgumentValue { return values[k - 1]; },
-                                        {}, {}});
+    for (int k = 1; k <= 6; ++k) {
+        ArgumentSource source;
+        double* value = &values[static_cast<std::size_t>(k - 1)];
+        if (kind == Sources::Callables) {
+            source.value = [value](std::optional<double>) -> ArgumentValue { return *value; };
+        } else {
+            source.number = [](const void* context, std::optional<double>) -> std::optional<double> {
+                return *static_cast<const double*>(context);
+            };
+            source.numberContext = value;
+        }
+        evaluator.setArgumentSource(k, std::move(source));
+    }
     double result = 0.0;
     evaluator.setResultReceiver([&result](double v) { result = v; });
     evaluator.setErrorReceiver([](int) { std::abort(); });
@@ -61,7 +77,8 @@ void ourInterpreter(benchmark::State& state) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK(ourInterpreter);
+BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables);
+BENCHMARK_CAPTURE(ourInterpreter, numberSources, Sources::NumberFunctions);
 
 void muParserEvaluateOnly(benchmark::State& state) {
     std::array<double, 6> values = kArguments;

@@ -23,7 +23,7 @@ THIMathParse::THIMathParse(Settings settings)
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
     m_argumentCache.assign(count, 0.0);
-    m_isArgumentCached.assign(count, 0);
+    m_argumentReadIn.assign(count, 0);
 }
 
 void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
@@ -44,11 +44,16 @@ void THIMathParse::setErrorReceiver(std::function<void(int kind)> receiver) {
 }
 
 void THIMathParse::evaluate() {
-    std::fill(m_isArgumentCached.begin(), m_isArgumentCached.end(), 0);
+    // A new count forgets every answer of the evaluations before; 0 is what no source has read
+    // in, so after the count wraps around the marks start afresh.
+    if (++m_evaluationCount == 0) {
+        std::fill(m_argumentReadIn.begin(), m_argumentReadIn.end(), 0);
+        m_evaluationCount = 1;
+    }
     if (m_lastFailed)
         m_lastResult = m_settings.defaultValue;
 
-    const FormulaArguments arguments{m_sources, m_argumentCache, m_isArgumentCached, m_lastResult};
+    const FormulaArguments arguments{m_sources, m_argumentCache, m_argumentReadIn, m_evaluationCount, m_lastResult};
     FormulaParser parser(m_text, arguments, m_angleFactor, m_numberScratch);
     double value = 0.0;
     bool succeeded = false;

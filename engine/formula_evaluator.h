@@ -15,10 +15,19 @@ using ArgumentValue = std::variant<std::monostate, std::int64_t, double, std::st
 // Argument source k of "%k". `value` answers a plain "%k" (no parameter) and the call form
 // "%k(x)" (parameter x). A source may also hold a list ("%k[i]") or a table ("%k[i, j]"); an
 // unset callable means the source holds none. A missing item or cell answers std::nullopt.
+//
+// A source whose answers are always numbers (or empty) may set `number` instead of `value`:
+// a plain function given `numberContext`, answering a double or std::nullopt for empty. It is
+// asked like `value` (plain "%k" without a parameter, "%k(x)" with one) but costs an indirect
+// call rather than a std::function call and an ArgumentValue. When set, `value` is not asked.
 struct ArgumentSource {
+    using NumberAnswer = std::optional<double> (*)(const void* context, std::optional<double> parameter);
+
     std::function<ArgumentValue(std::optional<double> parameter)> value;
     std::function<std::optional<ArgumentValue>(double index)> listItem;
     std::function<std::optional<ArgumentValue>(std::int32_t row, std::int32_t column)> tableCell;
+    NumberAnswer number = nullptr;
+    const void* numberContext = nullptr;
 };
 
 enum class ResultKind { Real, Integer };
@@ -65,8 +74,11 @@ private:
     std::string m_text;                    // the formula with the end mark appended
     double m_angleFactor;
     std::vector<ArgumentSource> m_sources; // source k at k - 1
-    std::vector<double> m_argumentCache;   // what each source answered in this evaluation
-    std::vector<unsigned char> m_isArgumentCached;
+    std::vector<double> m_argumentCache;   // what each source answered
+    // The evaluation in which each source answered: a source is asked again once the count
+    // moves on, so no flags need clearing before an evaluation.
+    std::vector<std::uint32_t> m_argumentReadIn;
+    std::uint32_t m_evaluationCount = 0;
     std::string m_numberScratch;           // reused for numbers written with blanks
     std::function<void(double)> m_resultReceiver;
     std::function<void(std::int32_t)> m_integerResultReceiver;

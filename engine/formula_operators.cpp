@@ -1,6 +1,7 @@
 #include "engine/formula_operators.h"
 
 #include "common/number_text.h"
+#include "engine/formula_scanner.h"
 
 #include <cmath>
 #include <limits>
@@ -66,6 +67,50 @@ double formulaPower(double x, double y) {
         return kNotANumber; // negative base, or 0 to a negative power (ln 0)
     const double exponent = y * std::log(x);
     return std::isfinite(exponent) ? std::exp(exponent) : kNotANumber;
+}
+
+BinaryOperator findComparison(std::string_view symbol) {
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.level == OperatorLevel::Comparison && spelling.symbol == symbol)
+            return spelling.op;
+    return BinaryOperator::None;
+}
+
+BinaryOperator findNamedOperator(std::string_view name) {
+    // Every named operator is a name; no other symbol starts with a letter.
+    for (const OperatorSpelling& spelling : kOperators)
+        if (!spelling.symbol.empty() && isIdentifierStart(spelling.symbol[0]) && identifierIs(name, spelling.symbol))
+            return spelling.op;
+    return BinaryOperator::None;
+}
+
+double applyNamedOrComparison(BinaryOperator op, double left, double right) {
+    const auto truth = [](bool holds) { return holds ? 1.0 : 0.0; };
+    switch (op) {
+    case BinaryOperator::Less:
+        return truth(left < right);
+    case BinaryOperator::LessOrEqual:
+        return truth(left <= right);
+    case BinaryOperator::Greater:
+        return truth(left > right);
+    case BinaryOperator::GreaterOrEqual:
+        return truth(left >= right);
+    case BinaryOperator::Equal:
+        return truth(left == right);
+    case BinaryOperator::Div:
+        return formulaDiv(left, right);
+    case BinaryOperator::Mod:
+        return formulaMod(left, right);
+    case BinaryOperator::And:
+        return truth(left != 0.0 && right != 0.0);
+    case BinaryOperator::Or:
+        return truth(left != 0.0 || right != 0.0);
+    case BinaryOperator::Xor:
+        return truth((left != 0.0) != (right != 0.0));
+    default:
+        break;
+    }
+    return kNotANumber;
 }
 
 double formulaDiv(double left, double right) {

@@ -1,26 +1,106 @@
 #pragma once
 
-#include "engine/formula_scanner.h"
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace vertix {
 
-// The binding levels of the two-operand operators, loosest first. The prefix sign (between
-// Power and Logical) and the operands are levels of their own in the parser.
-enum class OperatorLevel : std::uint8_t { Comparison, Sum, Product, Power, Logical };
+// The binding levels of the two-operand operators, loosest first. The prefix sign binds between
+// Power and Logical and is a level of the parser; None is below them all: it ends an expression.
+enum class OperatorLevel : std::uint8_t { None, Comparison, Sum, Product, Power, Logical };
 
-// A two-operand operator: its symbol, the kind of token that carries it ("div" is an
-// identifier, "<=" a delimiter), its level and its value. A result that is not finite means a
-// calculation error.
-struct BinaryOperator {
-    std::string_view symbol; // lowered
-    TokenKind kind;
-    OperatorLevel level;
-    double (*apply)(double left, double right);
+enum class BinaryOperator : std::uint8_t {
+    None,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Power,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    Equal,
+    Div,
+    Mod,
+    And,
+    Or,
+    Xor,
 };
+
+struct OperatorSpelling {
+    BinaryOperator op;
+    std::string_view symbol; // lowered; "div" and the like are identifiers to the scanner
+    OperatorLevel level;
+};
+
+// Every two-operand operator of the language with its symbol and level, in the order of the
+// enumeration. Comparisons give 1.0 when they hold, else 0.0 (exact comparison); the logical
+// operators give 1.0 or 0.0, an operand other than 0 counting as true.
+inline constexpr std::array kOperators = {
+    OperatorSpelling{BinaryOperator::None, "", OperatorLevel::None},
+    OperatorSpelling{BinaryOperator::Plus, "+", OperatorLevel::Sum},
+    OperatorSpelling{BinaryOperator::Minus, "-", OperatorLevel::Sum},
+    OperatorSpelling{BinaryOperator::Times, "*", OperatorLevel::Product},
+    OperatorSpelling{BinaryOperator::Divide, "/", OperatorLevel::Product},
+    OperatorSpelling{BinaryOperator::Power, "^", OperatorLevel::Power},
+    OperatorSpelling{BinaryOperator::Less, "<", OperatorLevel::Comparison},
+    OperatorSpelling{BinaryOperator::LessOrEqual, "<=", OperatorLevel::Comparison},
+    OperatorSpelling{BinaryOperator::Greater, ">", OperatorLevel::Comparison},
+    OperatorSpelling{BinaryOperator::GreaterOrEqual, ">=", OperatorLevel::Comparison},
+    OperatorSpelling{BinaryOperator::Equal, "=", OperatorLevel::Comparison},
+    OperatorSpelling{BinaryOperator::Div, "div", OperatorLevel::Product},
+    OperatorSpelling{BinaryOperator::Mod, "mod", OperatorLevel::Product},
+    OperatorSpelling{BinaryOperator::And, "and", OperatorLevel::Logical},
+    OperatorSpelling{BinaryOperator::Or, "or", OperatorLevel::Logical},
+    OperatorSpelling{BinaryOperator::Xor, "xor", OperatorLevel::Logical},
+};
+
+namespace detail {
+
+constexpr bool operatorsInEnumerationOrder() {
+    for (std::size_t i = 0; i < kOperators.size(); ++i)
+        if (static_cast<std::size_t>(kOperators[i].op) != i)
+            return false;
+    return true;
+}
+static_assert(operatorsInEnumerationOrder());
+
+// The operators of one byte by their byte ("<" and ">" also start "<=" and ">=").
+constexpr std::array<BinaryOperator, 256> oneByteOperators() {
+    std::array<BinaryOperator, 256> byByte{};
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.symbol.size() == 1)
+            byByte[static_cast<unsigned char>(spelling.symbol[0])] = spelling.op;
+    return byByte;
+}
+inline constexpr std::array<BinaryOperator, 256> kOneByteOperators = oneByteOperators();
+
+} // namespace detail
+
+namespace detail {
+// The levels alone, so that finding one is a byte read.
+constexpr std::array<OperatorLevel, kOperators.size()> operatorLevels() {
+    std::array<OperatorLevel, kOperators.size()> levels{};
+    for (std::size_t i = 0; i < kOperators.size(); ++i)
+        levels[i] = kOperators[i].level;
+    return levels;
+}
+inline constexpr std::array<OperatorLevel, kOperators.size()> kOperatorLevels = operatorLevels();
+} // namespace detail
+
+constexpr OperatorLevel levelOf(BinaryOperator op) { return detail::kOperatorLevels[static_cast<std::size_t>(op)]; }
+// "+", "-", "*", "/", "^": the operators that a following sign makes invalid.
+constexpr bool isArithmetic(BinaryOperator op) { return op >= BinaryOperator::Plus && op <= BinaryOperator::Power; }
+
+// The operator whose first byte is `c`, if it is one byte long or a comparison; None otherwise.
+inline BinaryOperator oneByteOperator(char c) { return detail::kOneByteOperators[static_cast<unsigned char>(c)]; }
+// The comparison spelt by `symbol`, which starts with "<", "=" or ">".
+BinaryOperator findComparison(std::string_view symbol);
+// The operator a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or None.
+BinaryOperator findNamedOperator(std::string_view name);
 
 // x ^ y: an integral y (within 32 bits) by repeated squaring, where x^0 is 1/x raised to 0, so
 // 0^0 divides by zero; otherwise 0 for x = 0 and y > 0, else exp(y * ln x).
@@ -32,97 +112,26 @@ double formulaPower(double x, double y);
 double formulaDiv(double left, double right);
 double formulaMod(double left, double right);
 
-namespace detail {
-constexpr double truth(bool holds) { return holds ? 1.0 : 0.0; }
-} // namespace detail
+// left op right for the comparisons, "div", "mod" and the logical operators.
+double applyNamedOrComparison(BinaryOperator op, double left, double right);
 
-// Every operator of the language. Symbols with the same first byte stay next to each other:
-// the lookup starts at the first of them.
-inline constexpr std::array kBinaryOperators = {
-    BinaryOperator{"<", TokenKind::Delimiter, OperatorLevel::Comparison,
-                   [](double l, double r) { return detail::truth(l < r); }},
-    BinaryOperator{"<=", TokenKind::Delimiter, OperatorLevel::Comparison,
-                   [](double l, double r) { return detail::truth(l <= r); }},
-    BinaryOperator{">", TokenKind::Delimiter, OperatorLevel::Comparison,
-                   [](double l, double r) { return detail::truth(l > r); }},
-    BinaryOperator{">=", TokenKind::Delimiter, OperatorLevel::Comparison,
-                   [](double l, double r) { return detail::truth(l >= r); }},
-    BinaryOperator{"=", TokenKind::Delimiter, OperatorLevel::Comparison,
-                   [](double l, double r) { return detail::truth(l == r); }},
-    BinaryOperator{"+", TokenKind::Operator, OperatorLevel::Sum, [](double l, double r) { return l + r; }},
-    BinaryOperator{"-", TokenKind::Operator, OperatorLevel::Sum, [](double l, double r) { return l - r; }},
-    BinaryOperator{"*", TokenKind::Operator, OperatorLevel::Product, [](double l, double r) { return l * r; }},
-    BinaryOperator{"/", TokenKind::Operator, OperatorLevel::Product, [](double l, double r) { return l / r; }},
-    BinaryOperator{"div", TokenKind::Identifier, OperatorLevel::Product, formulaDiv},
-    BinaryOperator{"mod", TokenKind::Identifier, OperatorLevel::Product, formulaMod},
-    BinaryOperator{"^", TokenKind::Operator, OperatorLevel::Power, formulaPower},
-    BinaryOperator{"and", TokenKind::Identifier, OperatorLevel::Logical,
-                   [](double l, double r) { return detail::truth(l != 0.0 && r != 0.0); }},
-    BinaryOperator{"or", TokenKind::Identifier, OperatorLevel::Logical,
-                   [](double l, double r) { return detail::truth(l != 0.0 || r != 0.0); }},
-    BinaryOperator{"xor", TokenKind::Identifier, OperatorLevel::Logical,
-                   [](double l, double r) { return detail::truth((l != 0.0) != (r != 0.0)); }},
-};
-
-namespace detail {
-// Index of the first operator whose symbol starts with a byte, or -1.
-constexpr std::array<std::int8_t, 128> firstOperatorByByte() {
-    std::array<std::int8_t, 128> first{};
-    first.fill(-1);
-    for (std::size_t i = kBinaryOperators.size(); i-- > 0;)
-        first[static_cast<unsigned char>(kBinaryOperators[i].symbol[0])] = static_cast<std::int8_t>(i);
-    return first;
-}
-inline constexpr auto kFirstOperatorByByte = firstOperatorByByte();
-
-// A symbol of two bytes follows its one-byte prefix, which is what findSymbolOperator relies on.
-constexpr bool twoByteSymbolsFollowTheirPrefix() {
-    for (std::size_t i = 0; i < kBinaryOperators.size(); ++i) {
-        const BinaryOperator& op = kBinaryOperators[i];
-        if (op.kind == TokenKind::Identifier || op.symbol.size() == 1)
-            continue;
-        if (op.symbol.size() != 2 || i == 0 || kBinaryOperators[i - 1].symbol != op.symbol.substr(0, 1))
-            return false;
+// left op right; a result that is not finite means a calculation error. Every evaluation
+// applies the arithmetic operators, so they are inline.
+[[gnu::always_inline]] inline double applyOperator(BinaryOperator op, double left, double right) {
+    switch (op) {
+    case BinaryOperator::Plus:
+        return left + right;
+    case BinaryOperator::Minus:
+        return left - right;
+    case BinaryOperator::Times:
+        return left * right;
+    case BinaryOperator::Divide:
+        return left / right;
+    case BinaryOperator::Power:
+        return formulaPower(left, right);
+    default:
+        return applyNamedOrComparison(op, left, right);
     }
-    return true;
-}
-static_assert(twoByteSymbolsFollowTheirPrefix());
-} // namespace detail
-
-// The operator that a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or nullptr.
-inline const BinaryOperator* findNamedOperator(std::string_view name) {
-    if (name.empty() || name.size() > 3)
-        return nullptr;
-    char first = name[0];
-    if (first >= 'A' && first <= 'Z')
-        first = static_cast<char>(first - 'A' + 'a');
-    const auto byte = static_cast<unsigned char>(first);
-    if (byte >= detail::kFirstOperatorByByte.size() || detail::kFirstOperatorByByte[byte] < 0)
-        return nullptr;
-    for (auto i = static_cast<std::size_t>(detail::kFirstOperatorByByte[byte]);
-         i < kBinaryOperators.size() && kBinaryOperators[i].symbol[0] == first; ++i)
-        if (kBinaryOperators[i].kind == TokenKind::Identifier && identifierIs(name, kBinaryOperators[i].symbol))
-            return &kBinaryOperators[i];
-    return nullptr;
-}
-
-namespace detail {
-// The one-byte operators and comparisons by their byte ("<" and ">" stand for "<=" and ">=" too).
-constexpr std::array<const BinaryOperator*, 256> symbolOperators() {
-    std::array<const BinaryOperator*, 256> byByte{};
-    for (const BinaryOperator& op : kBinaryOperators)
-        if (op.kind != TokenKind::Identifier && op.symbol.size() == 1)
-            byByte[static_cast<unsigned char>(op.symbol[0])] = &op;
-    return byByte;
-}
-inline constexpr auto kSymbolOperators = symbolOperators();
-} // namespace detail
-
-// The operator of a delimiter or operator token by its first byte and length ("<" and "<="
-// stand next to each other in the table), or nullptr.
-inline const BinaryOperator* findSymbolOperator(char symbol, std::size_t length) {
-    const BinaryOperator* op = detail::kSymbolOperators[static_cast<unsigned char>(symbol)];
-    return op != nullptr && length == 2 ? op + 1 : op;
 }
 
 } // namespace vertix

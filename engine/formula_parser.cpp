@@ -2,7 +2,6 @@
 
 #include "common/number_text.h"
 
-#include <cmath>
 #include <optional>
 
 namespace vertix {
@@ -20,16 +19,27 @@ std::optional<double> answerNumber(const ArgumentValue& answer) {
     return std::nullopt;
 }
 
-// The number of "%k": it only chooses a source, so it is read as an index; any number beyond
-// the range of an argument count is simply too large.
-std::size_t argumentNumber(std::string_view digits) {
+// What a source answers as a number; nothing for an empty answer or an unconnected source.
+std::optional<double> ask(const ArgumentSource& source, std::optional<double> parameter) {
+    if (source.number)
+        return source.number(source.numberContext, parameter);
+    if (source.value)
+        return answerNumber(source.value(parameter));
+    return std::nullopt;
+}
+
+// The number of "%k": it only chooses a source, so it is read as an index; a number of more
+// digits than any argument count has is simply too large.
+[[gnu::always_inline]] inline std::size_t argumentNumber(std::string_view digits) {
+    constexpr std::size_t kMostDigits = 12;
     constexpr std::size_t kTooLarge = std::size_t{1} << 40;
+    if (digits.size() == 1) [[likely]]
+        return static_cast<std::size_t>(digits[0] - '0');
+    if (digits.size() > kMostDigits)
+        return kTooLarge;
     std::size_t k = 0;
-    for (const char digit : digits) {
+    for (const char digit : digits)
         k = k * 10 + static_cast<std::size_t>(digit - '0');
-        if (k >= kTooLarge)
-            return kTooLarge;
-    }
     return k;
 }
 
@@ -41,10 +51,14 @@ std::optional<std::int32_t> tableIndex(double v) {
     return static_cast<std::int32_t>(whole);
 }
 
+[[gnu::always_inline]] inline bool isLetter(char c) {
+    return detail::kByteClasses[static_cast<unsigned char>(c)] == detail::ByteClass::Letter;
+}
+
 } // namespace
 
 bool FormulaParser::run(double& value) {
-    if (!comparison(value))
+    if (!expression(value))
         return false;
     // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing at all read.
     if (m_scanner.peek() != kFormulaEndMark)
@@ -55,19 +69,6 @@ bool FormulaParser::run(double& value) {
 bool FormulaParser::fail(FormulaError error) {
     m_error = error;
     return false;
-}
-
-// Every operator and function result passes here: an infinity or NaN is an overflow, a division
-// by zero or an invalid operation, all calculation errors; an underflow to 0 passes silently.
-bool FormulaParser::finite(double result, double& value) {
-    if (!std::isfinite(result))
-        return fail(FormulaError::Calculation);
-    value = result;
-    return true;
-}
-
-bool FormulaParser::apply(const BinaryOperator& op, double& left, double right) {
-    return finite(op.apply(left, right), left);
 }
 
 bool FormulaParser::enterNesting() {
@@ -83,64 +84,72 @@ bool FormulaParser::take(char symbol) {
     return true;
 }
 
-// Comparisons of the byte class rather than a switch: a jump table is an indirect branch that
-// the processor predicts poorly when every token differs from the one before.
-const BinaryOperator* FormulaParser::operatorAhead() {
-    using detail::ByteClass;
-    const char first = m_scanner.peek();
-    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(first)];
-    if (kind == ByteClass::Operator)
-        return m_scanner.signAfter(1) ? nullptr : findSymbolOperator(first, 1);
-    if (kind == ByteClass::Comparison)
-        return findSymbolOperator(first, first != '=' && m_scanner.peekSecond() == '=' ? 2 : 1);
-    if (kind == ByteClass::Letter) {
-        const std::string_view name = m_scanner.identifierAhead();
-        return findNamedOperator(name);
-    }
-    return nullptr;
-}
-
-// Levels 1 to 4 of the operator table in one loop: an operator waits on a small stack until
-// the next one does not bind tighter, then applies to its two operands. Operands are still read
-// left to right, every level stays left-associative ("2^3^2" is 64), and an operator fails as
-// soon as the recursive form would have applied it ("1/0 + %1" never asks source 1). One loop
-// instead of a function per level matters because every evaluation re-reads the whole formula.
-bool FormulaParser::comparison(double& value) {
-    constexpr int kLevels = static_cast<int>(OperatorLevel::Power) + 1;
-    double operands[kLevels + 1];
-    const BinaryOperator* waiting[kLevels];
-    int count = 0; // operators waiting; their levels rise strictly from the bottom
-    if (!signedOperand(operands[0]))
-        return false;
+// Levels 1 to 4: an operator waits on a small stack until the operator after its right operand
+// does not bind tighter; then it applies to its two operands. Operands are still read left to
+// right, every level stays left-associative ("2^3^2" is 64), and an operator fails exactly when
+// a function per level would have applied it ("1/0 + %1" never asks source 1).
+bool FormulaParser::expression(double& value) {
+    struct Waiting {
+        OperatorLevel level;
+        BinaryOperator op;
+        double left;
+    };
+    // The levels of the waiting operators rise strictly from the bottom, so four places do.
+    Waiting waiting[static_cast<int>(OperatorLevel::Power)];
+    int count = 0;
     for (;;) {
-        const BinaryOperator* op = operatorAhead();
-        if (op == nullptr || op->level > OperatorLevel::Power)
-            break;
-        for (; count > 0 && waiting[count - 1]->level >= op->level; --count)
-            if (!apply(*waiting[count - 1], operands[count - 1], operands[count]))
+        double right = 0.0;
+        if (!signedOperand(right))
+            return false;
+        // An operator that cannot be read (an arithmetic one followed by a sign is an invalid
+        // token) is None: the expression ends before it, after the waiting operators have been
+        // applied, and the caller finds a token it cannot use.
+        const BinaryOperator op = takeBinaryOperator();
+        const OperatorLevel level = levelOf(op);
+        for (; count > 0 && waiting[count - 1].level >= level; --count) {
+            const Waiting& w = waiting[count - 1];
+            if (!finite(applyOperator(w.op, w.left, right), right))
                 return false;
-        waiting[count++] = op;
-        m_scanner.skip(op->symbol.size());
-        if (!signedOperand(operands[count]))
-            return false;
+        }
+        if (op == BinaryOperator::None) {
+            value = right;
+            return true;
+        }
+        waiting[count++] = {level, op, right};
     }
-    for (; count > 0; --count)
-        if (!apply(*waiting[count - 1], operands[count - 1], operands[count]))
-            return false;
-    value = operands[0];
-    return true;
 }
 
-// One prefix sign at most; it binds looser than "and", "or", "xor" and tighter than "^", so
-// "-2^2" is 4 and "-1 and 1" is -1.
+BinaryOperator FormulaParser::takeBinaryOperator() {
+    const char c = m_scanner.peek();
+    const BinaryOperator op = oneByteOperator(c);
+    if (isArithmetic(op)) [[likely]]
+        return m_scanner.takeOperator() ? op : BinaryOperator::None;
+    if (op != BinaryOperator::None)
+        return takeComparison();
+    if (isLetter(c))
+        return takeNamedOperator(OperatorLevel::Product); // "div", "mod"
+    return BinaryOperator::None;
+}
+
+BinaryOperator FormulaParser::takeComparison() {
+    return findComparison(m_scanner.takeComparison());
+}
+
+BinaryOperator FormulaParser::takeNamedOperator(OperatorLevel level) {
+    const std::string_view name = m_scanner.identifierAhead();
+    const BinaryOperator op = findNamedOperator(name);
+    if (levelOf(op) != level)
+        return BinaryOperator::None;
+    m_scanner.skip(name.size());
+    return op;
+}
+
+// Level 5: one prefix sign at most. It binds looser than "and", "or", "xor" and tighter than
+// "^", so "-2^2" is 4 and "-1 and 1" is -1.
 bool FormulaParser::signedOperand(double& value) {
     const char sign = m_scanner.peek();
-    const bool isSign = sign == '+' || sign == '-';
-    if (isSign) {
-        if (m_scanner.signAfter(1)) // "- -1": a sign after an operator is an invalid token
-            return fail(FormulaError::Syntax);
-        m_scanner.skip(1);
-    }
+    if ((sign == '+' || sign == '-') && !m_scanner.takeOperator())
+        return fail(FormulaError::Syntax); // "- -1"
     if (!logical(value))
         return false;
     if (sign == '-')
@@ -148,22 +157,23 @@ bool FormulaParser::signedOperand(double& value) {
     return true;
 }
 
-// "and", "or", "xor" are names, so only a letter after an operand can start one.
+// Level 6: "and", "or", "xor". They are names, so only a letter after an operand can start one.
 bool FormulaParser::logical(double& value) {
     if (!operand(value))
         return false;
-    while (detail::kByteClasses[static_cast<unsigned char>(m_scanner.peek())] == detail::ByteClass::Letter) {
-        const BinaryOperator* op = operatorAhead();
-        if (op == nullptr || op->level != OperatorLevel::Logical)
+    while (isLetter(m_scanner.peek())) {
+        const BinaryOperator op = takeNamedOperator(OperatorLevel::Logical);
+        if (op == BinaryOperator::None)
             break;
-        m_scanner.skip(op->symbol.size());
         double right = 0.0;
-        if (!operand(right) || !apply(*op, value, right))
+        if (!operand(right))
             return false;
+        value = applyOperator(op, value, right);
     }
     return true;
 }
 
+// Level 7: numbers, constants, function calls, argument references and brackets.
 bool FormulaParser::operand(double& value) {
     using detail::ByteClass;
     const char first = m_scanner.peek();
@@ -179,7 +189,20 @@ bool FormulaParser::operand(double& value) {
     return fail(FormulaError::Syntax); // the end, an operator, a comparison, a stray byte
 }
 
+bool FormulaParser::bracketed(double& value) {
+    if (!enterNesting())
+        return false;
+    m_scanner.skip(1);
+    if (!expression(value) || !take(')'))
+        return false;
+    --m_nesting;
+    return true;
+}
+
 bool FormulaParser::number(double& value) {
+    std::string_view digits;
+    if (m_scanner.takeIntegerNumber(digits))
+        return finite(textToNumber(digits), value); // a few hundred digits overflow
     m_scanner.next();
     switch (m_scanner.token().kind) {
     case TokenKind::HexNumber:
@@ -205,27 +228,20 @@ bool FormulaParser::named(double& value) {
     return fail(FormulaError::Syntax);
 }
 
-bool FormulaParser::bracketed(double& value) {
-    if (!enterNesting() || !take('(') || !comparison(value) || !take(')'))
-        return false;
-    --m_nesting;
-    return true;
-}
-
 // After the name. The arity is checked here for every function: a surplus argument is refused
 // as soon as its "," is read, a missing one at ")". Functions of any number of arguments are
 // folded pairwise, so no list of arguments is kept.
 bool FormulaParser::functionCall(const FormulaFunction& function, double& value) {
     double arguments[2] = {0.0, 0.0};
     int count = 1;
-    if (!enterNesting() || !take('(') || !comparison(arguments[0]))
+    if (!enterNesting() || !take('(') || !expression(arguments[0]))
         return false;
     while (m_scanner.peek() == ',') {
         if (count == function.maxArguments)
             return fail(FormulaError::Syntax);
         m_scanner.skip(1);
         double next = 0.0;
-        if (!comparison(next))
+        if (!expression(next))
             return false;
         if (function.maxArguments == kUnboundedArguments) {
             arguments[1] = next;
@@ -244,58 +260,56 @@ bool FormulaParser::functionCall(const FormulaFunction& function, double& value)
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
 bool FormulaParser::argumentReference(double& value) {
     m_scanner.skip(1);
-    m_scanner.next();
-    if (m_scanner.token().kind != TokenKind::IntegerNumber)
+    std::string_view digits;
+    if (!m_scanner.takeIntegerNumber(digits))
         return fail(FormulaError::Syntax);
-    const std::size_t k = argumentNumber(m_scanner.text());
+    const std::size_t k = argumentNumber(digits);
+    if (k - 1 < m_arguments.sources.size()) { // k = 0 wraps around to the largest index
+        const char form = m_scanner.peek();
+        if (form == '(' || form == '[')
+            return argumentForm(m_arguments.sources[k - 1], value);
+        return plainArgument(k - 1, value);
+    }
     if (k == 0) {
         value = m_arguments.lastResult;
         return true;
     }
-    if (k > m_arguments.sources.size())
-        return fail(FormulaError::Syntax);
-    const std::size_t index = k - 1;
-    const char form = m_scanner.peek();
-    if (form == '(')
-        return argumentCall(m_arguments.sources[index], value);
-    if (form == '[')
-        return argumentItem(m_arguments.sources[index], value);
-    return plainArgument(index, value);
+    return fail(FormulaError::Syntax);
 }
 
-// A source is asked once per evaluation; later references use what it answered.
+// A source is asked once per evaluation; later references use what it answered. A source that
+// answers numbers through a plain function is asked here, the others out of line.
 bool FormulaParser::plainArgument(std::size_t index, double& value) {
-    if (m_arguments.isCached[index]) {
+    if (m_arguments.readIn[index] == m_arguments.evaluation) {
         value = m_arguments.cache[index];
         return true;
     }
-    return askSource(index, value);
-}
-
-bool FormulaParser::askSource(std::size_t index, double& value) {
     const ArgumentSource& source = m_arguments.sources[index];
-    double number = 0.0; // an empty answer, or no source connected, counts as 0
-    if (source.value) {
-        const ArgumentValue answer = source.value(std::nullopt);
-        if (const auto* real = std::get_if<double>(&answer))
-            number = *real;
-        else if (answer.index() != 0)
-            number = *answerNumber(answer);
-    }
-    if (!finite(number, value))
+    // An empty answer, or no source connected, counts as 0.
+    const double answer = source.number != nullptr ? source.number(source.numberContext, std::nullopt).value_or(0.0)
+                                                   : askSource(source);
+    if (!finite(answer, value))
         return false;
     m_arguments.cache[index] = value;
-    m_arguments.isCached[index] = 1;
+    m_arguments.readIn[index] = m_arguments.evaluation;
     return true;
+}
+
+double FormulaParser::askSource(const ArgumentSource& source) {
+    return ask(source, std::nullopt).value_or(0.0);
+}
+
+bool FormulaParser::argumentForm(const ArgumentSource& source, double& value) {
+    return m_scanner.peek() == '(' ? argumentCall(source, value) : argumentItem(source, value);
 }
 
 // At "(": "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
 bool FormulaParser::argumentCall(const ArgumentSource& source, double& value) {
     double parameter = 0.0;
-    if (!enterNesting() || !take('(') || !comparison(parameter) || !take(')'))
+    if (!enterNesting() || !take('(') || !expression(parameter) || !take(')'))
         return false;
     --m_nesting;
-    const std::optional<double> answer = source.value ? answerNumber(source.value(parameter)) : std::nullopt;
+    const std::optional<double> answer = ask(source, parameter);
     if (!answer)
         return fail(FormulaError::Calculation);
     return finite(*answer, value);
@@ -305,7 +319,7 @@ bool FormulaParser::argumentCall(const ArgumentSource& source, double& value) {
 // holding neither fails as soon as the first index is known.
 bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
     double first = 0.0;
-    if (!enterNesting() || !take('[') || !comparison(first))
+    if (!enterNesting() || !take('[') || !expression(first))
         return false;
     if (!source.listItem && !source.tableCell)
         return fail(FormulaError::Calculation);
@@ -313,7 +327,7 @@ bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
     if (m_scanner.peek() == ',') {
         m_scanner.skip(1);
         double second = 0.0;
-        if (!comparison(second) || !take(']'))
+        if (!expression(second) || !take(']'))
             return false;
         const auto row = tableIndex(first);
         const auto column = tableIndex(second);

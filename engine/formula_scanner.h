@@ -82,6 +82,16 @@ constexpr std::array<ByteClass, 256> byteClasses() {
 }
 inline constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
 
+// The bytes that, after the digits of an integer, may make it something else: a point, an
+// exponent mark (also after blanks) or the "x" of "0x".
+constexpr std::array<bool, 256> mayFollowIntegerDigits() {
+    std::array<bool, 256> may{};
+    for (const char c : {' ', '\t', '.', 'e', 'E', 'x'})
+        may[static_cast<unsigned char>(c)] = true;
+    return may;
+}
+inline constexpr std::array<bool, 256> kMayFollowIntegerDigits = mayFollowIntegerDigits();
+
 } // namespace detail
 
 // Reads the tokens of a formula text one at a time. Nothing is copied: a token is a span of the
@@ -106,20 +116,53 @@ public:
     // delimiters and operators are recognised by their byte, so no token is built for them.
     // The first byte of the next token (the blanks before it are passed).
     char peek() const { return *m_cursor; }
-    // The byte after the first one of the next token; only when that one is not the end.
-    char peekSecond() const { return m_cursor[1]; }
     // Passes `count` bytes of the next token, which peek() has shown.
-    void skip(std::size_t count) {
+    [[gnu::always_inline]] void skip(std::size_t count) {
         m_cursor += count;
         skipBlanks();
     }
-    // Whether a "+" or "-" follows the next `count` bytes, blanks between: an operator so
-    // followed is an invalid token.
-    bool signAfter(std::size_t count) const {
-        const char* p = m_cursor + count;
+    // Reads the one-byte arithmetic operator that peek() shows, unless a "+" or "-" follows it
+    // (blanks between): an operator so followed is an invalid token, and it stays unread.
+    [[nodiscard, gnu::always_inline]] bool takeOperator() {
+        const char* p = m_cursor + 1;
         while (isFormulaBlank(*p))
             ++p;
-        return *p == '+' || *p == '-';
+        if (*p == '+' || *p == '-')
+            return false;
+        m_cursor = p;
+        return true;
+    }
+    // Reads the next token when it is an integer number ("12", not "12.", "1e2", "0x1" or "$1"),
+    // giving its digits; otherwise reads nothing. "%k" and most numbers of a formula are such
+    // tokens, so they are read here without building a token.
+    [[nodiscard, gnu::always_inline]] bool takeIntegerNumber(std::string_view& digits) {
+        const char* begin = m_cursor;
+        const char* p = begin;
+        while (isDecimalDigit(*p))
+            ++p;
+        if (p == begin)
+            return false;
+        const char* end = p;
+        // Mostly an operator, a bracket or the end follows, which one look settles.
+        if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
+            if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
+                return false;
+            while (isFormulaBlank(*p))
+                ++p;
+            if (*p == 'e' || *p == 'E') // an exponent makes a real number, or an invalid one
+                return false;
+        }
+        m_cursor = p;
+        digits = {begin, static_cast<std::size_t>(end - begin)};
+        return true;
+    }
+    // Reads the comparison that peek() shows: "<", "<=", ">", ">=" or "=" (there is no "<>"
+    // and no "==").
+    std::string_view takeComparison() {
+        const char* begin = m_cursor;
+        const std::size_t length = *begin != '=' && begin[1] == '=' ? 2 : 1;
+        skip(length);
+        return {begin, length};
     }
     // The identifier that starts at the next byte, left unread.
     std::string_view identifierAhead() const;
@@ -135,9 +178,13 @@ public:
 private:
     static constexpr char kEndOnly = kFormulaEndMark;
 
-    void skipBlanks() {
-        while (isFormulaBlank(*m_cursor))
-            ++m_cursor;
+    // Through a local pointer: a char read may alias the member, which would make the compiler
+    // store the member on every step.
+    [[gnu::always_inline]] void skipBlanks() {
+        const char* p = m_cursor;
+        while (isFormulaBlank(*p))
+            ++p;
+        m_cursor = p;
     }
     void setToken(TokenKind kind, const char* begin, const char* end) {
         m_token.kind = kind;

@@ -450,6 +450,62 @@ TEST(FormulaArguments, AnswersBecomeNumbers) {
     }
 }
 
+// A source may answer through a plain function instead of `value`; it must behave the same:
+// asked once per evaluation for a plain "%k", with the parameter for "%k(x)", an empty answer
+// 0 in the one and an error in the other, and `value` never asked.
+TEST(FormulaArguments, NumberFunctionSources) {
+    struct Answers {
+        std::optional<double> answer;
+        std::vector<std::optional<double>> parameters; // one per question
+    };
+    const auto number = [](const void* context, std::optional<double> parameter) {
+        auto* answers = static_cast<Answers*>(const_cast<void*>(context));
+        answers->parameters.push_back(parameter);
+        return answers->answer;
+    };
+    struct NumberCase {
+        const char* formula;
+        std::optional<double> answer;
+        Expect expect;
+        std::vector<std::optional<double>> parameters;
+    };
+    const NumberCase cases[] = {
+        {"%1 * %1 + %1", 3.0, is(12), {std::nullopt}},
+        {"%1(7) + %1(8) + %1", 2.0, is(6), {7.0, 8.0, std::nullopt}},
+        {"%1 + 1", std::nullopt, is(1), {std::nullopt}},
+        {"%1(2)", std::nullopt, fails(kCalculation), {2.0}},
+        {"%1 + 1", std::numeric_limits<double>::infinity(), fails(kCalculation), {std::nullopt}},
+        {"%1[0]", 1.0, fails(kCalculation), {}}, // no list
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        THIMathParse evaluator({c.formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+        Answers answers{c.answer, {}};
+        bool valueAsked = false;
+        ArgumentSource source;
+        source.value = [&](std::optional<double>) -> ArgumentValue {
+            valueAsked = true;
+            return 100.0;
+        };
+        source.number = number;
+        source.numberContext = &answers;
+        evaluator.setArgumentSource(1, std::move(source));
+        std::optional<double> value;
+        std::optional<int> error;
+        evaluator.setResultReceiver([&](double v) { value = v; });
+        evaluator.setErrorReceiver([&](int kind) { error = kind; });
+        evaluator.evaluate();
+        EXPECT_EQ(value, c.expect.value);
+        EXPECT_EQ(error, c.expect.error);
+        EXPECT_EQ(answers.parameters, c.parameters);
+        EXPECT_FALSE(valueAsked);
+        // The next evaluation asks afresh.
+        answers.parameters.clear();
+        evaluator.evaluate();
+        EXPECT_EQ(answers.parameters, c.parameters);
+    }
+}
+
 TEST(FormulaArguments, ListAndTableSources) {
     THIMathParse evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::vector<std::string> asked;
