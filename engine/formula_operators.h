@@ -8,8 +8,9 @@
 namespace vertix {
 
 // The binding levels of the two-operand operators, loosest first. The prefix sign binds between
-// Power and Logical and is a level of the parser; None is below them all: it ends an expression.
-enum class OperatorLevel : std::uint8_t { None, Comparison, Sum, Product, Power, Logical };
+// Power and Logical and is a level of the parser; None is below them all: it ends an expression,
+// and Bottom is below that, for the parser to mark the bottom of its stack.
+enum class OperatorLevel : std::uint8_t { Bottom, None, Comparison, Sum, Product, Power, Logical };
 
 enum class BinaryOperator : std::uint8_t {
     None,

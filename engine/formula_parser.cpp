@@ -94,9 +94,11 @@ bool FormulaParser::expression(double& value) {
         BinaryOperator op;
         double left;
     };
-    // The levels of the waiting operators rise strictly from the bottom, so four places do.
-    Waiting waiting[static_cast<int>(OperatorLevel::Power)];
-    int count = 0;
+    // The levels of the waiting operators rise strictly from the bottom, so four places do;
+    // the bottom place holds a level below every operator's, so that the loop needs no count.
+    Waiting waiting[static_cast<int>(OperatorLevel::Power) + 1];
+    waiting[0].level = OperatorLevel::Bottom;
+    Waiting* top = waiting;
     for (;;) {
         double right = 0.0;
         if (!signedOperand(right))
@@ -106,16 +108,14 @@ bool FormulaParser::expression(double& value) {
         // applied, and the caller finds a token it cannot use.
         const BinaryOperator op = takeBinaryOperator();
         const OperatorLevel level = levelOf(op);
-        for (; count > 0 && waiting[count - 1].level >= level; --count) {
-            const Waiting& w = waiting[count - 1];
-            if (!finite(applyOperator(w.op, w.left, right), right))
+        for (; top->level >= level; --top)
+            if (!finite(applyOperator(top->op, top->left, right), right))
                 return false;
-        }
         if (op == BinaryOperator::None) {
             value = right;
             return true;
         }
-        waiting[count++] = {level, op, right};
+        *++top = {level, op, right};
     }
 }
 
