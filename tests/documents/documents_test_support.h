@@ -7,6 +7,7 @@
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,18 +78,6 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-struct FakeFields : InputFields {
-    std::optional<double> q = 1.0;
-    std::optional<double> index = 3.27;
-    std::optional<double> contract = 1.0;
-    std::string item;
-
-    std::optional<double> quantity() const override { return q; }
-    std::optional<double> indexCoefficient() const override { return index; }
-    std::optional<double> contractCoefficient() const override { return contract; }
-    std::string selectedItemText() const override { return item; }
-};
 
 // The engine's estimate on the real price book, with the amount-in-words line it publishes.
 struct PricedEstimate {
