@@ -22,13 +22,16 @@ THIMathParse::THIMathParse(Settings settings)
       m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0) {
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
-    m_argumentCache.assign(count, 0.0);
-    m_argumentReadIn.assign(count, 0);
+    m_slots.resize(count);
 }
 
 void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
     if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size())
-        m_sources[static_cast<std::size_t>(k) - 1] = std::move(source);
+    {
+        const auto index = static_cast<std::size_t>(k) - 1;
+        m_slots[index] = {source.number, source.numberContext, 0.0, 0};
+        m_sources[index] = std::move(source);
+    }
 }
 
 void THIMathParse::setResultReceiver(std::function<void(double)> receiver) {
@@ -47,13 +50,15 @@ void THIMathParse::evaluate() {
     // A new count forgets every answer of the evaluations before; 0 is what no source has read
     // in, so after the count wraps around the marks start afresh.
     if (++m_evaluationCount == 0) {
-        std::fill(m_argumentReadIn.begin(), m_argumentReadIn.end(), 0);
+        for (FormulaArgumentSlot& slot : m_slots)
+            slot.readIn = 0;
         m_evaluationCount = 1;
     }
     if (m_lastFailed)
         m_lastResult = m_settings.defaultValue;
 
-    const FormulaArguments arguments{m_sources, m_argumentCache, m_argumentReadIn, m_evaluationCount, m_lastResult};
+    const FormulaArguments arguments{m_sources.data(), m_slots.data(), m_slots.size(), m_evaluationCount,
+                                     m_lastResult};
     FormulaParser parser(m_text, arguments, m_angleFactor, m_numberScratch);
     double value = 0.0;
     bool succeeded = false;

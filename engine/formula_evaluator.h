@@ -30,6 +30,16 @@ struct ArgumentSource {
     const void* numberContext = nullptr;
 };
 
+// What an evaluation needs at hand for each "%k": the cheap number path of source k and what
+// a plain "%k" answered, and in which evaluation (a source is asked again once the count moves
+// on, so nothing needs clearing before an evaluation). 32 bytes, so that finding one is a shift.
+struct FormulaArgumentSlot {
+    ArgumentSource::NumberAnswer number = nullptr;
+    const void* numberContext = nullptr;
+    double answer = 0.0;
+    std::uint32_t readIn = 0;
+};
+
 enum class ResultKind { Real, Integer };
 enum class AngleUnit { Radians, Degrees };
 
@@ -73,11 +83,8 @@ private:
 
     std::string m_text;                    // the formula with the end mark appended
     double m_angleFactor;
-    std::vector<ArgumentSource> m_sources; // source k at k - 1
-    std::vector<double> m_argumentCache;   // what each source answered
-    // The evaluation in which each source answered: a source is asked again once the count
-    // moves on, so no flags need clearing before an evaluation.
-    std::vector<std::uint32_t> m_argumentReadIn;
+    std::vector<ArgumentSource> m_sources;     // source k at k - 1
+    std::vector<FormulaArgumentSlot> m_slots;  // likewise
     std::uint32_t m_evaluationCount = 0;
     std::string m_numberScratch;           // reused for numbers written with blanks
     std::function<void(double)> m_resultReceiver;

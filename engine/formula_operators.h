@@ -8,9 +8,8 @@
 namespace vertix {
 
 // The binding levels of the two-operand operators, loosest first. The prefix sign binds between
-// Power and Logical and is a level of the parser; None is below them all: it ends an expression,
-// and Bottom is below that, for the parser to mark the bottom of its stack.
-enum class OperatorLevel : std::uint8_t { Bottom, None, Comparison, Sum, Product, Power, Logical };
+// Power and Logical and is a level of the parser; None is the level of no operator.
+enum class OperatorLevel : std::uint8_t { None, Comparison, Sum, Product, Power, Logical };
 
 enum class BinaryOperator : std::uint8_t {
     None,
@@ -69,19 +68,6 @@ constexpr bool operatorsInEnumerationOrder() {
 }
 static_assert(operatorsInEnumerationOrder());
 
-// The operators of one byte by their byte ("<" and ">" also start "<=" and ">=").
-constexpr std::array<BinaryOperator, 256> oneByteOperators() {
-    std::array<BinaryOperator, 256> byByte{};
-    for (const OperatorSpelling& spelling : kOperators)
-        if (spelling.symbol.size() == 1)
-            byByte[static_cast<unsigned char>(spelling.symbol[0])] = spelling.op;
-    return byByte;
-}
-inline constexpr std::array<BinaryOperator, 256> kOneByteOperators = oneByteOperators();
-
-} // namespace detail
-
-namespace detail {
 // The levels alone, so that finding one is a byte read.
 constexpr std::array<OperatorLevel, kOperators.size()> operatorLevels() {
     std::array<OperatorLevel, kOperators.size()> levels{};
@@ -93,11 +79,6 @@ inline constexpr std::array<OperatorLevel, kOperators.size()> kOperatorLevels = 
 } // namespace detail
 
 constexpr OperatorLevel levelOf(BinaryOperator op) { return detail::kOperatorLevels[static_cast<std::size_t>(op)]; }
-// "+", "-", "*", "/", "^": the operators that a following sign makes invalid.
-constexpr bool isArithmetic(BinaryOperator op) { return op >= BinaryOperator::Plus && op <= BinaryOperator::Power; }
-
-// The operator whose first byte is `c`, if it is one byte long or a comparison; None otherwise.
-inline BinaryOperator oneByteOperator(char c) { return detail::kOneByteOperators[static_cast<unsigned char>(c)]; }
 // The comparison spelt by `symbol`, which starts with "<", "=" or ">".
 BinaryOperator findComparison(std::string_view symbol);
 // The operator a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or None.
@@ -115,24 +96,5 @@ double formulaMod(double left, double right);
 
 // left op right for the comparisons, "div", "mod" and the logical operators.
 double applyNamedOrComparison(BinaryOperator op, double left, double right);
-
-// left op right; a result that is not finite means a calculation error. Every evaluation
-// applies the arithmetic operators, so they are inline.
-[[gnu::always_inline]] inline double applyOperator(BinaryOperator op, double left, double right) {
-    switch (op) {
-    case BinaryOperator::Plus:
-        return left + right;
-    case BinaryOperator::Minus:
-        return left - right;
-    case BinaryOperator::Times:
-        return left * right;
-    case BinaryOperator::Divide:
-        return left / right;
-    case BinaryOperator::Power:
-        return formulaPower(left, right);
-    default:
-        return applyNamedOrComparison(op, left, right);
-    }
-}
 
 } // namespace vertix

@@ -8,6 +8,11 @@ namespace vertix {
 
 namespace {
 
+// Where a failed parser reads on: the end, where no level finds an operator or delimiter to
+// go on with, so every level returns without checking for the failure, and nothing after the
+// error is read or asked.
+constexpr char kStopped = kFormulaEndMark;
+
 // An answer of an argument source as a number; nothing for an empty answer.
 std::optional<double> answerNumber(const ArgumentValue& answer) {
     if (const auto* real = std::get_if<double>(&answer))
@@ -28,21 +33,6 @@ std::optional<double> ask(const ArgumentSource& source, std::optional<double> pa
     return std::nullopt;
 }
 
-// The number of "%k": it only chooses a source, so it is read as an index; a number of more
-// digits than any argument count has is simply too large.
-[[gnu::always_inline]] inline std::size_t argumentNumber(std::string_view digits) {
-    constexpr std::size_t kMostDigits = 12;
-    constexpr std::size_t kTooLarge = std::size_t{1} << 40;
-    if (digits.size() == 1) [[likely]]
-        return static_cast<std::size_t>(digits[0] - '0');
-    if (digits.size() > kMostDigits)
-        return kTooLarge;
-    std::size_t k = 0;
-    for (const char digit : digits)
-        k = k * 10 + static_cast<std::size_t>(digit - '0');
-    return k;
-}
-
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
     const double whole = roundHalfEven(v);
@@ -55,194 +45,277 @@ std::optional<std::int32_t> tableIndex(double v) {
     return detail::kByteClasses[static_cast<unsigned char>(c)] == detail::ByteClass::Letter;
 }
 
-} // namespace
-
-bool FormulaParser::run(double& value) {
-    if (!expression(value))
-        return false;
-    // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing at all read.
-    if (m_scanner.peek() != kFormulaEndMark)
-        return fail(FormulaError::Syntax);
-    return true;
+// For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
+// blanks after it passed), or nullptr when they start another kind of token: a real number
+// ("1.5", "1e2", "1 e2"), a hexadecimal one ("0x1") or an invalid one ("1e").
+[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin, const char* digitsEnd) {
+    const char* p = digitsEnd;
+    // Mostly an operator, a bracket or the end follows, which one look settles.
+    if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
+        if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
+            return nullptr;
+        while (isFormulaBlank(*p))
+            ++p;
+        if (*p == 'e' || *p == 'E')
+            return nullptr;
+    }
+    return p;
 }
 
-bool FormulaParser::fail(FormulaError error) {
-    m_error = error;
-    return false;
+// The parameter of a plain "%k". A copy of a constant: an optional built on the spot is
+// written a byte at a time and read back whole to be passed in a register, which stalls.
+constexpr std::optional<double> kNoParameter;
+
+} // namespace
+
+double FormulaParser::fail(FormulaError error) {
+    if (!m_failed) { // the first error is the one reported
+        m_failed = true;
+        m_error = error;
+    }
+    m_cursor = &kStopped;
+    return 0.0;
 }
 
 bool FormulaParser::enterNesting() {
-    if (++m_nesting > kMaxFormulaNesting)
-        return fail(FormulaError::Syntax);
-    return true;
+    if (++m_nesting <= kMaxFormulaNesting) [[likely]]
+        return true;
+    fail(FormulaError::Syntax);
+    return false;
 }
 
 bool FormulaParser::take(char symbol) {
-    if (m_scanner.peek() != symbol)
-        return fail(FormulaError::Syntax);
-    m_scanner.skip(1);
+    if (*m_cursor != symbol) {
+        fail(FormulaError::Syntax);
+        return false;
+    }
+    ++m_cursor;
+    skipBlanks();
     return true;
 }
 
-// Levels 1 to 4: an operator waits on a small stack until the operator after its right operand
-// does not bind tighter; then it applies to its two operands. Operands are still read left to
-// right, every level stays left-associative ("2^3^2" is 64), and an operator fails exactly when
-// a function per level would have applied it ("1/0 + %1" never asks source 1).
-bool FormulaParser::expression(double& value) {
-    struct Waiting {
-        OperatorLevel level;
-        BinaryOperator op;
-        double left;
-    };
-    // The levels of the waiting operators rise strictly from the bottom, so four places do;
-    // the bottom place holds a level below every operator's, so that the loop needs no count.
-    Waiting waiting[static_cast<int>(OperatorLevel::Power) + 1];
-    waiting[0].level = OperatorLevel::Bottom;
-    Waiting* top = waiting;
+bool FormulaParser::takeOperator() {
+    const char* p = m_cursor + 1;
+    while (isFormulaBlank(*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        return false;
+    m_cursor = p;
+    return true;
+}
+
+// Every level keeps the operator that waits for its right operand and calls the level below
+// at one place only, so that the levels inline into one function without copies. Operands are
+// read and operators applied left to right, and a failure moves the cursor to the end, so
+// nothing after an error is read ("1/0 + %1" never asks source 1): the levels need not check
+// for it, only the paths that ask a source or apply a function after reading an expression.
+
+// Level 1: "<", ">", "<=", ">=", "=".
+double FormulaParser::comparison() {
+    double value = 0.0;
+    BinaryOperator op = BinaryOperator::None;
     for (;;) {
-        double right = 0.0;
-        if (!signedOperand(right))
-            return false;
-        // An operator that cannot be read (an arithmetic one followed by a sign is an invalid
-        // token) is None: the expression ends before it, after the waiting operators have been
-        // applied, and the caller finds a token it cannot use.
-        const BinaryOperator op = takeBinaryOperator();
-        const OperatorLevel level = levelOf(op);
-        for (; top->level >= level; --top)
-            if (!finite(applyOperator(top->op, top->left, right), right))
-                return false;
-        if (op == BinaryOperator::None) {
-            value = right;
-            return true;
-        }
-        *++top = {level, op, right};
+        const double right = sum();
+        value = op == BinaryOperator::None ? right : applyNamedOrComparison(op, value, right);
+        const char c = *m_cursor;
+        if (c != '<' && c != '=' && c != '>') [[likely]]
+            return value;
+        op = takeComparison();
     }
 }
 
-BinaryOperator FormulaParser::takeBinaryOperator() {
-    const char c = m_scanner.peek();
-    const BinaryOperator op = oneByteOperator(c);
-    if (isArithmetic(op)) [[likely]]
-        return m_scanner.takeOperator() ? op : BinaryOperator::None;
-    if (op != BinaryOperator::None)
-        return takeComparison();
-    if (isLetter(c))
-        return takeNamedOperator(OperatorLevel::Product); // "div", "mod"
-    return BinaryOperator::None;
+// Level 2: infix "+" and "-".
+double FormulaParser::sum() {
+    // -0.0 + x is x for every x, -0.0 included, so the first operand needs no case of its own.
+    double value = -0.0;
+    char op = '+';
+    for (;;) {
+        const double right = product();
+        value = finite(op == '+' ? value + right : value - right);
+        op = *m_cursor;
+        if ((op != '+' && op != '-') || !takeOperator())
+            return value;
+    }
 }
 
-BinaryOperator FormulaParser::takeComparison() {
-    return findComparison(m_scanner.takeComparison());
+// Level 3: "*", "/", "div", "mod".
+double FormulaParser::product() {
+    // 1.0 * x is x for every finite x.
+    double value = 1.0;
+    BinaryOperator op = BinaryOperator::Times;
+    for (;;) {
+        const double right = power();
+        if (op == BinaryOperator::Times) [[likely]]
+            value = finite(value * right);
+        else if (op == BinaryOperator::Divide)
+            value = finite(value / right);
+        else
+            value = finite(applyNamedOrComparison(op, value, right));
+        const char c = *m_cursor;
+        if (c == '*' || c == '/') {
+            if (!takeOperator())
+                return value;
+            op = c == '*' ? BinaryOperator::Times : BinaryOperator::Divide;
+        } else if (isLetter(c)) {
+            op = takeNamedOperator(OperatorLevel::Product); // "div", "mod"
+            if (op == BinaryOperator::None)
+                return value;
+        } else {
+            return value;
+        }
+    }
 }
 
-BinaryOperator FormulaParser::takeNamedOperator(OperatorLevel level) {
-    const std::string_view name = m_scanner.identifierAhead();
-    const BinaryOperator op = findNamedOperator(name);
-    if (levelOf(op) != level)
-        return BinaryOperator::None;
-    m_scanner.skip(name.size());
-    return op;
+// Level 4: "^", left-associative ("2^3^2" is 64).
+double FormulaParser::power() {
+    double value = 0.0;
+    bool raise = false;
+    for (;;) {
+        const double right = signedOperand();
+        value = raise ? finite(formulaPower(value, right)) : right;
+        if (*m_cursor != '^' || !takeOperator())
+            return value;
+        raise = true;
+    }
 }
 
 // Level 5: one prefix sign at most. It binds looser than "and", "or", "xor" and tighter than
 // "^", so "-2^2" is 4 and "-1 and 1" is -1.
-bool FormulaParser::signedOperand(double& value) {
-    const char sign = m_scanner.peek();
-    if ((sign == '+' || sign == '-') && !m_scanner.takeOperator())
-        return fail(FormulaError::Syntax); // "- -1"
-    if (!logical(value))
-        return false;
-    if (sign == '-')
-        value = -value;
-    return true;
+double FormulaParser::signedOperand() {
+    const char sign = *m_cursor;
+    if (sign == '+' || sign == '-') [[unlikely]] {
+        if (!takeOperator())
+            return fail(FormulaError::Syntax); // "- -1"
+    }
+    const double value = logical();
+    return sign == '-' ? -value : value;
 }
 
 // Level 6: "and", "or", "xor". They are names, so only a letter after an operand can start one.
-bool FormulaParser::logical(double& value) {
-    if (!operand(value))
-        return false;
-    while (isLetter(m_scanner.peek())) {
-        const BinaryOperator op = takeNamedOperator(OperatorLevel::Logical);
+double FormulaParser::logical() {
+    double value = 0.0;
+    BinaryOperator op = BinaryOperator::None;
+    for (;;) {
+        const double right = operand();
+        value = op == BinaryOperator::None ? right : applyNamedOrComparison(op, value, right);
+        if (!isLetter(*m_cursor)) [[likely]]
+            return value;
+        op = takeNamedOperator(OperatorLevel::Logical);
         if (op == BinaryOperator::None)
-            break;
-        double right = 0.0;
-        if (!operand(right))
-            return false;
-        value = applyOperator(op, value, right);
+            return value;
     }
-    return true;
 }
 
-// Level 7: numbers, constants, function calls, argument references and brackets.
-bool FormulaParser::operand(double& value) {
-    using detail::ByteClass;
-    const char first = m_scanner.peek();
+// Level 7: argument references, brackets and integers here; real and hexadecimal numbers,
+// constants, function calls and errors out of line.
+double FormulaParser::operand() {
+    const char first = *m_cursor;
     if (first == '%')
-        return argumentReference(value);
+        return argumentReference();
     if (first == '(')
-        return bracketed(value);
-    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(first)];
+        return bracketed();
+    if (isDecimalDigit(first)) {
+        // The text-to-number rule for digits alone, step by step as it reads them.
+        const char* p = m_cursor;
+        double value = 0.0;
+        do {
+            value = value * 10.0 + static_cast<double>(*p - '0');
+            ++p;
+        } while (isDecimalDigit(*p));
+        if (const char* end = integerTokenEnd(m_cursor, p)) [[likely]] {
+            m_cursor = end;
+            return finite(value); // a few hundred digits overflow
+        }
+    }
+    return otherOperand();
+}
+
+BinaryOperator FormulaParser::takeComparison() {
+    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+    scanner.next();
+    m_cursor = scanner.position();
+    return findComparison(scanner.text());
+}
+
+BinaryOperator FormulaParser::takeNamedOperator(OperatorLevel level) {
+    const std::string_view name = FormulaScanner::resumingAt(m_cursor).identifierAhead();
+    const BinaryOperator op = findNamedOperator(name);
+    if (levelOf(op) != level)
+        return BinaryOperator::None;
+    m_cursor += name.size();
+    skipBlanks();
+    return op;
+}
+
+double FormulaParser::bracketed() {
+    if (!enterNesting())
+        return 0.0;
+    ++m_cursor;
+    skipBlanks();
+    const double value = comparison();
+    if (*m_cursor != ')') [[unlikely]]
+        return fail(FormulaError::Syntax);
+    ++m_cursor;
+    skipBlanks();
+    --m_nesting;
+    return value;
+}
+
+double FormulaParser::otherOperand() {
+    using detail::ByteClass;
+    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*m_cursor)];
     if (kind == ByteClass::Digit || kind == ByteClass::Zero || kind == ByteClass::Hex)
-        return number(value);
+        return number();
     if (kind == ByteClass::Letter)
-        return named(value);
+        return named();
     return fail(FormulaError::Syntax); // the end, an operator, a comparison, a stray byte
 }
 
-bool FormulaParser::bracketed(double& value) {
-    if (!enterNesting())
-        return false;
-    m_scanner.skip(1);
-    if (!expression(value) || !take(')'))
-        return false;
-    --m_nesting;
-    return true;
-}
-
-bool FormulaParser::number(double& value) {
-    std::string_view digits;
-    if (m_scanner.takeIntegerNumber(digits))
-        return finite(textToNumber(digits), value); // a few hundred digits overflow
-    m_scanner.next();
-    switch (m_scanner.token().kind) {
+double FormulaParser::number() {
+    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+    scanner.next();
+    m_cursor = scanner.position();
+    switch (scanner.token().kind) {
     case TokenKind::HexNumber:
-        value = m_scanner.hexValue();
-        return true;
+        return scanner.hexValue();
     case TokenKind::IntegerNumber:
     case TokenKind::RealNumber:
-        return finite(m_scanner.decimalValue(m_scratch), value); // "1e400" overflows
+        return finite(scanner.decimalValue(m_scratch)); // "1e400" overflows
     default:
         return fail(FormulaError::Syntax); // ".", "2e", "$", "0x"
     }
 }
 
-bool FormulaParser::named(double& value) {
-    m_scanner.next();
-    const std::string_view name = m_scanner.text();
+double FormulaParser::named() {
+    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+    scanner.next();
+    m_cursor = scanner.position();
+    const std::string_view name = scanner.text();
     if (const FormulaFunction* function = findFormulaFunction(name))
-        return functionCall(*function, value);
-    if (const auto constant = findFormulaConstant(name)) {
-        value = *constant;
-        return true;
-    }
+        return functionCall(*function);
+    if (const auto constant = findFormulaConstant(name))
+        return *constant;
     return fail(FormulaError::Syntax);
 }
 
 // After the name. The arity is checked here for every function: a surplus argument is refused
 // as soon as its "," is read, a missing one at ")". Functions of any number of arguments are
 // folded pairwise, so no list of arguments is kept.
-bool FormulaParser::functionCall(const FormulaFunction& function, double& value) {
-    double arguments[2] = {0.0, 0.0};
+double FormulaParser::functionCall(const FormulaFunction& function) {
+    if (!enterNesting() || !take('('))
+        return 0.0;
+    double arguments[2] = {comparison(), 0.0};
+    if (m_failed)
+        return 0.0;
     int count = 1;
-    if (!enterNesting() || !take('(') || !expression(arguments[0]))
-        return false;
-    while (m_scanner.peek() == ',') {
+    while (*m_cursor == ',') {
         if (count == function.maxArguments)
             return fail(FormulaError::Syntax);
-        m_scanner.skip(1);
-        double next = 0.0;
-        if (!expression(next))
-            return false;
+        ++m_cursor;
+        skipBlanks();
+        const double next = comparison();
+        if (m_failed)
+            return 0.0;
         if (function.maxArguments == kUnboundedArguments) {
             arguments[1] = next;
             arguments[0] = function.apply(arguments, 2, m_angleFactor);
@@ -253,82 +326,124 @@ bool FormulaParser::functionCall(const FormulaFunction& function, double& value)
     if (count < function.minArguments || !take(')'))
         return fail(FormulaError::Syntax);
     --m_nesting;
-    return finite(function.apply(arguments, count, m_angleFactor), value);
+    return finite(function.apply(arguments, count, m_angleFactor));
 }
 
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-bool FormulaParser::argumentReference(double& value) {
-    m_scanner.skip(1);
-    std::string_view digits;
-    if (!m_scanner.takeIntegerNumber(digits))
-        return fail(FormulaError::Syntax);
-    const std::size_t k = argumentNumber(digits);
-    if (k - 1 < m_arguments.sources.size()) { // k = 0 wraps around to the largest index
-        const char form = m_scanner.peek();
-        if (form == '(' || form == '[')
-            return argumentForm(m_arguments.sources[k - 1], value);
-        return plainArgument(k - 1, value);
+double FormulaParser::argumentReference() {
+    const char* p = m_cursor + 1;
+    while (isFormulaBlank(*p))
+        ++p;
+    std::size_t k = 0;
+    if (isDecimalDigit(*p) && !isDecimalDigit(p[1])) [[likely]] {
+        k = static_cast<std::size_t>(*p - '0');
+        const char* end = integerTokenEnd(p, p + 1);
+        if (end == nullptr)
+            return fail(FormulaError::Syntax); // "%1.5", "%0x1", "%1e"
+        p = end;
+    } else {
+        m_cursor = p;
+        k = longArgumentNumber();
+        if (m_failed)
+            return 0.0;
+        p = m_cursor;
     }
-    if (k == 0) {
-        value = m_arguments.lastResult;
-        return true;
+    m_cursor = p;
+    if (k - 1 < m_arguments.count) { // k = 0 wraps around to the largest index
+        if (*p == '(' || *p == '[') [[unlikely]]
+            return argumentForm(m_arguments.sources[k - 1]);
+        return plainArgument(k - 1);
     }
+    if (k == 0)
+        return m_arguments.lastResult;
     return fail(FormulaError::Syntax);
+}
+
+// The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
+// as an index; a number of more digits than any argument count has is simply too large.
+std::size_t FormulaParser::longArgumentNumber() {
+    constexpr std::ptrdiff_t kMostDigits = 12;
+    constexpr std::size_t kTooLarge = std::size_t{1} << 40;
+    const char* begin = m_cursor;
+    const char* p = begin;
+    while (isDecimalDigit(*p))
+        ++p;
+    const char* end = p == begin ? nullptr : integerTokenEnd(begin, p);
+    if (end == nullptr) {
+        fail(FormulaError::Syntax);
+        return 0;
+    }
+    m_cursor = end;
+    if (p - begin > kMostDigits)
+        return kTooLarge;
+    std::size_t k = 0;
+    for (const char* digit = begin; digit < p; ++digit)
+        k = k * 10 + static_cast<std::size_t>(*digit - '0');
+    return k;
 }
 
 // A source is asked once per evaluation; later references use what it answered. A source that
 // answers numbers through a plain function is asked here, the others out of line.
-bool FormulaParser::plainArgument(std::size_t index, double& value) {
-    if (m_arguments.readIn[index] == m_arguments.evaluation) {
-        value = m_arguments.cache[index];
-        return true;
-    }
-    const ArgumentSource& source = m_arguments.sources[index];
+double FormulaParser::plainArgument(std::size_t index) {
+    FormulaArgumentSlot& slot = m_arguments.slots[index];
+    if (slot.readIn == m_arguments.evaluation)
+        return slot.answer;
     // An empty answer, or no source connected, counts as 0.
-    const double answer = source.number != nullptr ? source.number(source.numberContext, std::nullopt).value_or(0.0)
-                                                   : askSource(source);
-    if (!finite(answer, value))
-        return false;
-    m_arguments.cache[index] = value;
-    m_arguments.readIn[index] = m_arguments.evaluation;
-    return true;
+    double answer = 0.0;
+    if (slot.number != nullptr) [[likely]] {
+        const std::optional<double> number = slot.number(slot.numberContext, kNoParameter);
+        if (number)
+            answer = *number;
+    } else {
+        answer = askSource(m_arguments.sources[index]);
+    }
+    if (!std::isfinite(answer)) [[unlikely]]
+        return fail(FormulaError::Calculation);
+    slot.answer = answer;
+    slot.readIn = m_arguments.evaluation;
+    return answer;
 }
 
 double FormulaParser::askSource(const ArgumentSource& source) {
-    return ask(source, std::nullopt).value_or(0.0);
+    return ask(source, kNoParameter).value_or(0.0);
 }
 
-bool FormulaParser::argumentForm(const ArgumentSource& source, double& value) {
-    return m_scanner.peek() == '(' ? argumentCall(source, value) : argumentItem(source, value);
+double FormulaParser::argumentForm(const ArgumentSource& source) {
+    return *m_cursor == '(' ? argumentCall(source) : argumentItem(source);
 }
 
 // At "(": "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
-bool FormulaParser::argumentCall(const ArgumentSource& source, double& value) {
-    double parameter = 0.0;
-    if (!enterNesting() || !take('(') || !expression(parameter) || !take(')'))
-        return false;
+double FormulaParser::argumentCall(const ArgumentSource& source) {
+    if (!enterNesting() || !take('('))
+        return 0.0;
+    const double parameter = comparison();
+    if (m_failed || !take(')'))
+        return 0.0;
     --m_nesting;
     const std::optional<double> answer = ask(source, parameter);
     if (!answer)
         return fail(FormulaError::Calculation);
-    return finite(*answer, value);
+    return finite(*answer);
 }
 
 // At "[": "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
 // holding neither fails as soon as the first index is known.
-bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
-    double first = 0.0;
-    if (!enterNesting() || !take('[') || !expression(first))
-        return false;
+double FormulaParser::argumentItem(const ArgumentSource& source) {
+    if (!enterNesting() || !take('['))
+        return 0.0;
+    const double first = comparison();
+    if (m_failed)
+        return 0.0;
     if (!source.listItem && !source.tableCell)
         return fail(FormulaError::Calculation);
     std::optional<ArgumentValue> answer;
-    if (m_scanner.peek() == ',') {
-        m_scanner.skip(1);
-        double second = 0.0;
-        if (!expression(second) || !take(']'))
-            return false;
+    if (*m_cursor == ',') {
+        ++m_cursor;
+        skipBlanks();
+        const double second = comparison();
+        if (m_failed || !take(']'))
+            return 0.0;
         const auto row = tableIndex(first);
         const auto column = tableIndex(second);
         if (!source.tableCell || !row || !column)
@@ -336,7 +451,7 @@ bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
         answer = source.tableCell(*row, *column);
     } else {
         if (!take(']'))
-            return false;
+            return 0.0;
         if (!source.listItem)
             return fail(FormulaError::Calculation);
         answer = source.listItem(first);
@@ -346,7 +461,7 @@ bool FormulaParser::argumentItem(const ArgumentSource& source, double& value) {
     const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
     if (!number)
         return fail(FormulaError::Calculation);
-    return finite(*number, value);
+    return finite(*number);
 }
 
 } // namespace vertix

@@ -6,8 +6,8 @@
 #include "engine/formula_scanner.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,78 +22,105 @@ enum class FormulaError { Syntax = THIMathParse::kSyntaxError, Calculation = THI
 
 // What the argument references of one evaluation read and fill.
 struct FormulaArguments {
-    std::span<const ArgumentSource> sources; // source k at k - 1
-    std::span<double> cache;
-    std::span<std::uint32_t> readIn; // source k answered in this evaluation when readIn[k - 1] == evaluation
-    std::uint32_t evaluation = 0;
-    double lastResult = 0.0; // "%0"
+    const ArgumentSource* sources; // source k at k - 1
+    FormulaArgumentSlot* slots;    // likewise
+    std::size_t count;
+    std::uint32_t evaluation;
+    double lastResult; // "%0"
 };
 
-// One evaluation of a formula text: recursive descent computing as it reads; the first error
-// ends it. The formula is re-read on every evaluation, so the common path (numbers, "%k",
-// brackets and the one-byte operators) reads bytes and builds no tokens, and everything else
-// (names, comparisons, functions, argument forms, errors) is out of line.
+// One evaluation of a formula text: recursive descent computing as it reads, one function per
+// level, each giving its value. The first error ends the evaluation: it is kept in the parser,
+// and the cursor moves to an end of its own, so that every level stops reading without a check
+// of its own. The formula is re-read on every evaluation, so the common bytes (digits, "%",
+// brackets, the one-byte operators and blanks) are read here byte by byte, and everything rare
+// (names, comparisons, real and hexadecimal numbers, functions, argument forms, errors) is out
+// of line, mostly through the scanner.
 class FormulaParser {
 public:
+    // Built and run once per evaluation, so both are inline.
     FormulaParser(std::string_view textWithEndMark, const FormulaArguments& arguments, double angleFactor,
                   std::string& numberScratch)
-        : m_scanner(textWithEndMark), m_arguments(arguments), m_angleFactor(angleFactor), m_scratch(numberScratch) {}
+        : m_cursor(!textWithEndMark.empty() && textWithEndMark.back() == kFormulaEndMark ? textWithEndMark.data()
+                                                                                          : &kEndOnly),
+          m_arguments(arguments), m_angleFactor(angleFactor), m_scratch(numberScratch) {
+        skipBlanks();
+    }
 
     // The value of the whole formula; false with error() set when it fails.
-    [[nodiscard]] bool run(double& value);
+    [[nodiscard]] bool run(double& value) {
+        value = comparison();
+        // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing at all.
+        if (!m_failed && *m_cursor != kFormulaEndMark)
+            fail(FormulaError::Syntax);
+        return !m_failed;
+    }
     FormulaError error() const { return m_error; }
 
 private:
-    // The levels from the loosest: expression() takes the two-operand levels 1 to 4 by
-    // precedence climbing over the operator table, so an operand costs one look at the byte
-    // after it rather than a pass through four functions; signedOperand(), logical() and
-    // operand() are the levels 5 to 7. expression() is where brackets, function calls and
-    // argument forms recurse; the levels below it are inlined into it, so a bracket costs one
-    // stack frame and an operand no call at all.
-    [[nodiscard]] bool expression(double& value);
-    [[nodiscard, gnu::always_inline]] inline bool signedOperand(double& value);
-    [[nodiscard, gnu::always_inline]] inline bool logical(double& value);
-    [[nodiscard, gnu::always_inline]] inline bool operand(double& value);
+    // What a parser given a text without its end mark reads: nothing.
+    static constexpr char kEndOnly = kFormulaEndMark;
 
-    // Reads the next token when it is an operator of the levels 1 to 4 and gives it; otherwise
-    // reads nothing and gives None.
-    [[gnu::always_inline]] inline BinaryOperator takeBinaryOperator();
+    // The levels from the loosest. Only comparison() is entered again (by brackets, function
+    // calls and argument forms); each level below calls the next at one place only, so all of
+    // them are inlined into it, and a bracket costs one stack frame.
+    double comparison();
+    [[gnu::always_inline]] inline double sum();
+    [[gnu::always_inline]] inline double product();
+    [[gnu::always_inline]] inline double power();
+    [[gnu::always_inline]] inline double signedOperand();
+    [[gnu::always_inline]] inline double logical();
+    [[gnu::always_inline]] inline double operand();
+
+    // At an arithmetic operator: passes it and the blanks after it, unless a "+" or "-" follows
+    // (an invalid token, left unread: the expression ends before it and the caller finds a
+    // token it cannot use).
+    [[nodiscard, gnu::always_inline]] inline bool takeOperator();
     [[gnu::noinline]] BinaryOperator takeComparison();
     [[gnu::noinline]] BinaryOperator takeNamedOperator(OperatorLevel level);
 
-    [[nodiscard, gnu::always_inline]] inline bool bracketed(double& value);
-    [[nodiscard, gnu::always_inline]] inline bool argumentReference(double& value);
-    [[nodiscard, gnu::always_inline]] inline bool plainArgument(std::size_t index, double& value);
-    [[nodiscard]] bool number(double& value);
+    [[gnu::always_inline]] inline double bracketed();
+    [[gnu::always_inline]] inline double argumentReference();
+    [[gnu::always_inline]] inline double plainArgument(std::size_t index);
 
     // The rare paths.
-    [[nodiscard, gnu::noinline]] bool named(double& value);
-    [[nodiscard]] bool functionCall(const FormulaFunction& function, double& value);
-    // What a source without a plain function answers to a plain "%k", as a number.
+    [[gnu::noinline]] double otherOperand();
+    double number();
+    double named();
+    double functionCall(const FormulaFunction& function);
+    [[gnu::noinline]] std::size_t longArgumentNumber();
     [[gnu::noinline]] double askSource(const ArgumentSource& source);
-    [[nodiscard, gnu::noinline]] bool argumentForm(const ArgumentSource& source, double& value);
-    [[nodiscard]] bool argumentCall(const ArgumentSource& source, double& value);
-    [[nodiscard]] bool argumentItem(const ArgumentSource& source, double& value);
+    [[gnu::noinline]] double argumentForm(const ArgumentSource& source);
+    double argumentCall(const ArgumentSource& source);
+    double argumentItem(const ArgumentSource& source);
 
-    // Reads the next token when it is the one-byte delimiter `symbol`.
+    [[gnu::always_inline]] void skipBlanks() {
+        const char* p = m_cursor;
+        while (isFormulaBlank(*p))
+            ++p;
+        m_cursor = p;
+    }
+    // Passes the one-byte delimiter `symbol`, or fails when another token stands there.
     [[nodiscard]] bool take(char symbol);
     [[nodiscard]] bool enterNesting();
-    [[nodiscard, gnu::noinline, gnu::cold]] bool fail(FormulaError error);
+    // Ends the evaluation: keeps the first error and moves the cursor to an end mark of its
+    // own, from where nothing more is read. The value it gives is never used.
+    [[gnu::noinline, gnu::cold]] double fail(FormulaError error);
     // Every operator and function result passes here: an infinity or NaN is an overflow, a
     // division by zero or an invalid operation; an underflow to 0 passes silently.
-    [[nodiscard, gnu::always_inline]] bool finite(double result, double& value) {
+    [[gnu::always_inline]] double finite(double result) {
         if (!std::isfinite(result)) [[unlikely]]
             return fail(FormulaError::Calculation);
-        value = result;
-        return true;
+        return result;
     }
 
-    FormulaScanner m_scanner;
+    const char* m_cursor; // on the next token: blanks are passed after every token
+    bool m_failed = false;
+    FormulaError m_error = FormulaError::Syntax;
+    int m_nesting = 0;
     const FormulaArguments m_arguments;
     double m_angleFactor;
     std::string& m_scratch;
-    int m_nesting = 0;
-    FormulaError m_error = FormulaError::Syntax;
 };
 
 } // namespace vertix

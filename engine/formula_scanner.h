@@ -95,10 +95,9 @@ inline constexpr std::array<bool, 256> kMayFollowIntegerDigits = mayFollowIntege
 } // namespace detail
 
 // Reads the tokens of a formula text one at a time. Nothing is copied: a token is a span of the
-// text. The scanner runs on every evaluation, so the common tokens are read inline, and no
-// read checks the length: every loop stops at the end mark, which no token class contains.
-// Between tokens the cursor stands on a byte that is not a blank: every token passes the blanks
-// after it, so looking at the next token costs one read.
+// text. No read checks the length: every loop stops at the end mark, which no token class
+// contains. Between tokens the cursor stands on a byte that is not a blank: every token passes
+// the blanks after it. The parser reads the common bytes itself and hands the rest here.
 class FormulaScanner {
 public:
     // The text must end with kFormulaEndMark; a text without one reads as empty.
@@ -108,62 +107,16 @@ public:
         skipBlanks();
     }
 
+    // Reads on from `position`, a byte of a text that ends with kFormulaEndMark: a parser that
+    // walks the common bytes itself hands the rest of a token to a scanner this way.
+    static FormulaScanner resumingAt(const char* position) { return FormulaScanner(position); }
+    // Where the next token starts.
+    const char* position() const { return m_cursor; }
+
     void next();
     const Token& token() const { return m_token; }
     std::string_view text() const { return {m_token.begin, m_token.length}; }
 
-    // Looking ahead without reading a whole token, for the parser's hot path: one-byte
-    // delimiters and operators are recognised by their byte, so no token is built for them.
-    // The first byte of the next token (the blanks before it are passed).
-    char peek() const { return *m_cursor; }
-    // Passes `count` bytes of the next token, which peek() has shown.
-    [[gnu::always_inline]] void skip(std::size_t count) {
-        m_cursor += count;
-        skipBlanks();
-    }
-    // Reads the one-byte arithmetic operator that peek() shows, unless a "+" or "-" follows it
-    // (blanks between): an operator so followed is an invalid token, and it stays unread.
-    [[nodiscard, gnu::always_inline]] bool takeOperator() {
-        const char* p = m_cursor + 1;
-        while (isFormulaBlank(*p))
-            ++p;
-        if (*p == '+' || *p == '-')
-            return false;
-        m_cursor = p;
-        return true;
-    }
-    // Reads the next token when it is an integer number ("12", not "12.", "1e2", "0x1" or "$1"),
-    // giving its digits; otherwise reads nothing. "%k" and most numbers of a formula are such
-    // tokens, so they are read here without building a token.
-    [[nodiscard, gnu::always_inline]] bool takeIntegerNumber(std::string_view& digits) {
-        const char* begin = m_cursor;
-        const char* p = begin;
-        while (isDecimalDigit(*p))
-            ++p;
-        if (p == begin)
-            return false;
-        const char* end = p;
-        // Mostly an operator, a bracket or the end follows, which one look settles.
-        if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
-            if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
-                return false;
-            while (isFormulaBlank(*p))
-                ++p;
-            if (*p == 'e' || *p == 'E') // an exponent makes a real number, or an invalid one
-                return false;
-        }
-        m_cursor = p;
-        digits = {begin, static_cast<std::size_t>(end - begin)};
-        return true;
-    }
-    // Reads the comparison that peek() shows: "<", "<=", ">", ">=" or "=" (there is no "<>"
-    // and no "==").
-    std::string_view takeComparison() {
-        const char* begin = m_cursor;
-        const std::size_t length = *begin != '=' && begin[1] == '=' ? 2 : 1;
-        skip(length);
-        return {begin, length};
-    }
     // The identifier that starts at the next byte, left unread.
     std::string_view identifierAhead() const;
 
@@ -177,6 +130,8 @@ public:
 
 private:
     static constexpr char kEndOnly = kFormulaEndMark;
+
+    explicit FormulaScanner(const char* position) : m_cursor(position) { skipBlanks(); }
 
     // Through a local pointer: a char read may alias the member, which would make the compiler
     // store the member on every step.

@@ -295,6 +295,7 @@ TEST(FormulaEvaluator, Functions) {
         {"arcctg(0)", is(pi / 2)},
         {"atan(1, 1)", is(0.7853981633974483)},
         {"atan(0, -1)", is(pi)},
+        {"atan(-0, -1)", is(-pi)}, // the sign of a zero survives every level
         {"ch(0)", is(1)},
         {"sh(0)", is(0)},
         {"th(0)", is(0)},
@@ -408,6 +409,12 @@ TEST(FormulaArguments, ReferencesAndForms) {
         {"%2[1, 2]", fails(kCalculation), {}},
         {"%2[1", fails(kCalculation), {}},
         {"%1 + %2 / 0 + %3", fails(kCalculation), {"1", "2"}}, // stops at once
+        // Nothing after an error is read, at whatever level it happens, and the first error is
+        // the one reported, though a ")" is missing after it.
+        {"(%1 / 0 < %2)", fails(kCalculation), {"1"}},
+        {"min(1/0, %1)", fails(kCalculation), {}},
+        {"(2 ^ (1/0) * %1", fails(kCalculation), {}},
+        {"%1(1/0", fails(kCalculation), {}},
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.formula);
