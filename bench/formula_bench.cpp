@@ -45,9 +45,10 @@ void reportAllocations(benchmark::State& state, long before) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
-// The two ways a source can answer: a std::function giving an ArgumentValue, which any source
-// can use, and a plain function giving a number, for sources that only answer numbers.
-enum class Sources { Callables, NumberFunctions };
+// The three ways a source can answer: a std::function giving an ArgumentValue, which any
+// source can use; a plain function giving a number, for sources that only answer numbers; and a
+// pointer to a double the owner keeps, read in place like muParser's variables.
+enum class Sources { Callables, NumberFunctions, Variables };
 
 void ourInterpreter(benchmark::State& state, Sources kind) {
     using namespace vertix;
@@ -58,6 +59,8 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
         double* value = &values[static_cast<std::size_t>(k - 1)];
         if (kind == Sources::Callables) {
             source.value = [value](std::optional<double>) -> ArgumentValue { return *value; };
+        } else if (kind == Sources::Variables) {
+            source.variable = value;
         } else {
             source.number = [](const void* context, std::optional<double>) -> std::optional<double> {
                 return *static_cast<const double*>(context);
@@ -79,6 +82,9 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
 }
 BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables);
 BENCHMARK_CAPTURE(ourInterpreter, numberSources, Sources::NumberFunctions);
+// The like-for-like comparison with muParserEvaluateOnly: both read the arguments through
+// pointers to doubles.
+BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables);
 
 void muParserEvaluateOnly(benchmark::State& state) {
     std::array<double, 6> values = kArguments;

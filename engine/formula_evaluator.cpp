@@ -26,10 +26,11 @@ THIMathParse::THIMathParse(Settings settings)
 }
 
 void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
-    if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size())
-    {
+    if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size()) {
         const auto index = static_cast<std::size_t>(k) - 1;
-        m_slots[index] = {source.number, source.numberContext, 0.0, 0};
+        m_slots[index] = source.variable != nullptr ? FormulaArgumentSlot{nullptr, source.variable, 0.0, 0}
+                         : source.number != nullptr ? FormulaArgumentSlot{source.number, source.numberContext, 0.0, 0}
+                                                    : FormulaArgumentSlot{};
         m_sources[index] = std::move(source);
     }
 }

@@ -20,6 +20,10 @@ using ArgumentValue = std::variant<std::monostate, std::int64_t, double, std::st
 // a plain function given `numberContext`, answering a double or std::nullopt for empty. It is
 // asked like `value` (plain "%k" without a parameter, "%k(x)" with one) but costs an indirect
 // call rather than a std::function call and an ArgumentValue. When set, `value` is not asked.
+//
+// A source that is just a number kept by its owner may set `variable` instead: "%k" reads the
+// double it points to (once per evaluation, like any source), and so does "%k(x)", which has
+// no use for x. It costs no call at all. When set, neither `number` nor `value` is asked.
 struct ArgumentSource {
     using NumberAnswer = std::optional<double> (*)(const void* context, std::optional<double> parameter);
 
@@ -28,14 +32,16 @@ struct ArgumentSource {
     std::function<std::optional<ArgumentValue>(std::int32_t row, std::int32_t column)> tableCell;
     NumberAnswer number = nullptr;
     const void* numberContext = nullptr;
+    const double* variable = nullptr;
 };
 
-// What an evaluation needs at hand for each "%k": the cheap number path of source k and what
-// a plain "%k" answered, and in which evaluation (a source is asked again once the count moves
-// on, so nothing needs clearing before an evaluation). 32 bytes, so that finding one is a shift.
+// What an evaluation needs at hand for each "%k": the cheap path of source k (its number
+// function and context, or without a function its variable) and what a plain "%k" answered,
+// and in which evaluation (a source is asked again once the count moves on, so nothing needs
+// clearing before an evaluation). 32 bytes, so that finding one is a shift.
 struct FormulaArgumentSlot {
     ArgumentSource::NumberAnswer number = nullptr;
-    const void* numberContext = nullptr;
+    const void* context = nullptr; // the context of `number`, or the variable
     double answer = 0.0;
     std::uint32_t readIn = 0;
 };

@@ -8,11 +8,6 @@ namespace vertix {
 
 namespace {
 
-// Where a failed parser reads on: the end, where no level finds an operator or delimiter to
-// go on with, so every level returns without checking for the failure, and nothing after the
-// error is read or asked.
-constexpr char kStopped = kFormulaEndMark;
-
 // An answer of an argument source as a number; nothing for an empty answer.
 std::optional<double> answerNumber(const ArgumentValue& answer) {
     if (const auto* real = std::get_if<double>(&answer))
@@ -26,6 +21,8 @@ std::optional<double> answerNumber(const ArgumentValue& answer) {
 
 // What a source answers as a number; nothing for an empty answer or an unconnected source.
 std::optional<double> ask(const ArgumentSource& source, std::optional<double> parameter) {
+    if (source.variable)
+        return *source.variable;
     if (source.number)
         return source.number(source.numberContext, parameter);
     if (source.value)
@@ -68,338 +65,373 @@ constexpr std::optional<double> kNoParameter;
 
 } // namespace
 
-double FormulaParser::fail(FormulaError error) {
+void FormulaParser::noteError(FormulaError error) {
     if (!m_failed) { // the first error is the one reported
         m_failed = true;
         m_error = error;
     }
-    m_cursor = &kStopped;
-    return 0.0;
 }
 
-bool FormulaParser::enterNesting() {
-    if (++m_nesting <= kMaxFormulaNesting) [[likely]]
-        return true;
-    fail(FormulaError::Syntax);
-    return false;
-}
-
-bool FormulaParser::take(char symbol) {
-    if (*m_cursor != symbol) {
-        fail(FormulaError::Syntax);
+bool FormulaParser::takeOperator(Cursor& p) {
+    const Cursor next = skipBlanks(p + 1);
+    if (*next == '+' || *next == '-')
         return false;
-    }
-    ++m_cursor;
-    skipBlanks();
-    return true;
-}
-
-bool FormulaParser::takeOperator() {
-    const char* p = m_cursor + 1;
-    while (isFormulaBlank(*p))
-        ++p;
-    if (*p == '+' || *p == '-')
-        return false;
-    m_cursor = p;
+    p = next;
     return true;
 }
 
 // Every level keeps the operator that waits for its right operand and calls the level below
 // at one place only, so that the levels inline into one function without copies. Operands are
-// read and operators applied left to right, and a failure moves the cursor to the end, so
-// nothing after an error is read ("1/0 + %1" never asks source 1): the levels need not check
-// for it, only the paths that ask a source or apply a function after reading an expression.
+// read and operators applied left to right, and a failure moves the cursor to an end of its
+// own (fail()), where no level finds an operator or delimiter to go on with, so nothing after
+// an error is read ("1/0 + %1" never asks source 1): the levels need not check for it, only
+// the paths that ask a source or apply a function after reading an expression.
 
-// Level 1: "<", ">", "<=", ">=", "=".
-double FormulaParser::comparison() {
-    double value = 0.0;
-    BinaryOperator op = BinaryOperator::None;
+// Level 1: "<", ">", "<=", ">=", "=". Comparisons are rare: they go on out of line.
+FormulaRead<double> FormulaParser::comparison(Cursor p) {
+    const double value = sum(p);
+    const char c = *p;
+    if (c != '<' && c != '=' && c != '>') [[likely]]
+        return {value, p};
+    return compareFurther(p, value);
+}
+
+// At a comparison after the operand `first`.
+FormulaRead<double> FormulaParser::compareFurther(Cursor p, double first) {
+    double value = first;
     for (;;) {
-        const double right = sum();
-        value = op == BinaryOperator::None ? right : applyNamedOrComparison(op, value, right);
-        const char c = *m_cursor;
-        if (c != '<' && c != '=' && c != '>') [[likely]]
-            return value;
-        op = takeComparison();
+        const FormulaRead<BinaryOperator> taken = takeComparison(p);
+        const FormulaRead<double> right = sumAt(taken.cursor);
+        p = right.cursor;
+        value = applyNamedOrComparison(taken.value, value, right.value);
+        const char c = *p;
+        if (c != '<' && c != '=' && c != '>')
+            return {value, p};
     }
 }
 
+FormulaRead<double> FormulaParser::sumAt(Cursor p) {
+    const double value = sum(p);
+    return {value, p};
+}
+
 // Level 2: infix "+" and "-".
-double FormulaParser::sum() {
+double FormulaParser::sum(Cursor& p) {
     // -0.0 + x is x for every x, -0.0 included, so the first operand needs no case of its own.
     double value = -0.0;
     char op = '+';
     for (;;) {
-        const double right = product();
-        value = finite(op == '+' ? value + right : value - right);
-        op = *m_cursor;
-        if ((op != '+' && op != '-') || !takeOperator())
+        const double right = product(p);
+        value = finite(p, op == '+' ? value + right : value - right);
+        op = *p;
+        if ((op != '+' && op != '-') || !takeOperator(p))
             return value;
     }
 }
 
 // Level 3: "*", "/", "div", "mod".
-double FormulaParser::product() {
+double FormulaParser::product(Cursor& p) {
     // 1.0 * x is x for every finite x.
     double value = 1.0;
     BinaryOperator op = BinaryOperator::Times;
     for (;;) {
-        const double right = power();
+        const double right = power(p);
         if (op == BinaryOperator::Times) [[likely]]
-            value = finite(value * right);
+            value = finite(p, value * right);
         else if (op == BinaryOperator::Divide)
-            value = finite(value / right);
+            value = finite(p, value / right);
         else
-            value = finite(applyNamedOrComparison(op, value, right));
-        const char c = *m_cursor;
+            value = finite(p, applyNamedOrComparison(op, value, right));
+        const char c = *p;
         if (c == '*' || c == '/') {
-            if (!takeOperator())
+            if (!takeOperator(p))
                 return value;
             op = c == '*' ? BinaryOperator::Times : BinaryOperator::Divide;
         } else if (isLetter(c)) {
-            op = takeNamedOperator(OperatorLevel::Product); // "div", "mod"
-            if (op == BinaryOperator::None)
+            const FormulaRead<BinaryOperator> taken = takeNamedOperator(p, OperatorLevel::Product); // "div", "mod"
+            if (taken.value == BinaryOperator::None)
                 return value;
+            op = taken.value;
+            p = taken.cursor;
         } else {
             return value;
         }
     }
 }
 
-// Level 4: "^", left-associative ("2^3^2" is 64).
-double FormulaParser::power() {
-    double value = 0.0;
-    bool raise = false;
-    for (;;) {
-        const double right = signedOperand();
-        value = raise ? finite(formulaPower(value, right)) : right;
-        if (*m_cursor != '^' || !takeOperator())
-            return value;
-        raise = true;
+// Level 4: "^", left-associative ("2^3^2" is 64). Most operands have no "^" after them, so
+// they pass this level without a loop; the rare powers go on out of line.
+double FormulaParser::power(Cursor& p) {
+    const double value = signedOperand(p);
+    if (*p != '^') [[likely]]
+        return value;
+    const FormulaRead<double> raised = raiseFurther(p, value);
+    p = raised.cursor;
+    return raised.value;
+}
+
+// At "^" after `base`.
+FormulaRead<double> FormulaParser::raiseFurther(Cursor p, double base) {
+    double value = base;
+    while (*p == '^' && takeOperator(p)) {
+        const FormulaRead<double> exponent = signedOperandAt(p);
+        p = exponent.cursor;
+        value = finite(p, formulaPower(value, exponent.value));
     }
+    return {value, p};
+}
+
+FormulaRead<double> FormulaParser::signedOperandAt(Cursor p) {
+    const double value = signedOperand(p);
+    return {value, p};
 }
 
 // Level 5: one prefix sign at most. It binds looser than "and", "or", "xor" and tighter than
 // "^", so "-2^2" is 4 and "-1 and 1" is -1.
-double FormulaParser::signedOperand() {
-    const char sign = *m_cursor;
+double FormulaParser::signedOperand(Cursor& p) {
+    const char sign = *p;
     if (sign == '+' || sign == '-') [[unlikely]] {
-        if (!takeOperator())
-            return fail(FormulaError::Syntax); // "- -1"
+        if (!takeOperator(p))
+            return fail(p, FormulaError::Syntax); // "- -1"
     }
-    const double value = logical();
+    const double value = logical(p);
     return sign == '-' ? -value : value;
 }
 
-// Level 6: "and", "or", "xor". They are names, so only a letter after an operand can start one.
-double FormulaParser::logical() {
-    double value = 0.0;
-    BinaryOperator op = BinaryOperator::None;
+// Level 6: "and", "or", "xor". They are names, so only a letter after an operand can start
+// one; the rare ones go on out of line.
+double FormulaParser::logical(Cursor& p) {
+    const double value = operand(p);
+    if (!isLetter(*p)) [[likely]]
+        return value;
+    const FormulaRead<double> combined = combineFurther(p, value);
+    p = combined.cursor;
+    return combined.value;
+}
+
+// At a letter after the operand `first`: an operator of this level, or a name for a level
+// above to read.
+FormulaRead<double> FormulaParser::combineFurther(Cursor p, double first) {
+    double value = first;
     for (;;) {
-        const double right = operand();
-        value = op == BinaryOperator::None ? right : applyNamedOrComparison(op, value, right);
-        if (!isLetter(*m_cursor)) [[likely]]
-            return value;
-        op = takeNamedOperator(OperatorLevel::Logical);
-        if (op == BinaryOperator::None)
-            return value;
+        const FormulaRead<BinaryOperator> taken = takeNamedOperator(p, OperatorLevel::Logical);
+        if (taken.value == BinaryOperator::None)
+            return {value, p};
+        const FormulaRead<double> right = operandAt(taken.cursor);
+        p = right.cursor;
+        value = applyNamedOrComparison(taken.value, value, right.value);
+        if (!isLetter(*p))
+            return {value, p};
     }
+}
+
+FormulaRead<double> FormulaParser::operandAt(Cursor p) {
+    const double value = operand(p);
+    return {value, p};
 }
 
 // Level 7: argument references, brackets and integers here; real and hexadecimal numbers,
 // constants, function calls and errors out of line.
-double FormulaParser::operand() {
-    const char first = *m_cursor;
+double FormulaParser::operand(Cursor& p) {
+    const char first = *p;
     if (first == '%')
-        return argumentReference();
+        return argumentReference(p);
     if (first == '(')
-        return bracketed();
+        return bracketed(p);
     if (isDecimalDigit(first)) {
         // The text-to-number rule for digits alone, step by step as it reads them.
-        const char* p = m_cursor;
+        Cursor digit = p;
         double value = 0.0;
         do {
-            value = value * 10.0 + static_cast<double>(*p - '0');
-            ++p;
-        } while (isDecimalDigit(*p));
-        if (const char* end = integerTokenEnd(m_cursor, p)) [[likely]] {
-            m_cursor = end;
-            return finite(value); // a few hundred digits overflow
+            value = value * 10.0 + static_cast<double>(*digit - '0');
+            ++digit;
+        } while (isDecimalDigit(*digit));
+        if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
+            p = end;
+            return finite(p, value); // a few hundred digits overflow
         }
     }
-    return otherOperand();
+    const FormulaRead<double> other = otherOperand(p);
+    p = other.cursor;
+    return other.value;
 }
 
-BinaryOperator FormulaParser::takeComparison() {
-    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+FormulaRead<BinaryOperator> FormulaParser::takeComparison(Cursor p) {
+    FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
-    m_cursor = scanner.position();
-    return findComparison(scanner.text());
+    return {findComparison(scanner.text()), scanner.position()};
 }
 
-BinaryOperator FormulaParser::takeNamedOperator(OperatorLevel level) {
-    const std::string_view name = FormulaScanner::resumingAt(m_cursor).identifierAhead();
+FormulaRead<BinaryOperator> FormulaParser::takeNamedOperator(Cursor p, OperatorLevel level) {
+    const std::string_view name = FormulaScanner::resumingAt(p).identifierAhead();
     const BinaryOperator op = findNamedOperator(name);
     if (levelOf(op) != level)
-        return BinaryOperator::None;
-    m_cursor += name.size();
-    skipBlanks();
-    return op;
+        return {BinaryOperator::None, p};
+    return {op, skipBlanks(p + name.size())};
 }
 
-double FormulaParser::bracketed() {
-    if (!enterNesting())
+double FormulaParser::bracketed(Cursor& p) {
+    if (!enterNesting(p))
         return 0.0;
-    ++m_cursor;
-    skipBlanks();
-    const double value = comparison();
-    if (*m_cursor != ')') [[unlikely]]
-        return fail(FormulaError::Syntax);
-    ++m_cursor;
-    skipBlanks();
+    const FormulaRead<double> inner = comparison(skipBlanks(p + 1));
+    p = inner.cursor;
+    if (*p != ')') [[unlikely]]
+        return fail(p, FormulaError::Syntax);
+    p = skipBlanks(p + 1);
     --m_nesting;
-    return value;
+    return inner.value;
 }
 
-double FormulaParser::otherOperand() {
+FormulaRead<double> FormulaParser::otherOperand(Cursor p) {
     using detail::ByteClass;
-    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*m_cursor)];
+    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*p)];
     if (kind == ByteClass::Digit || kind == ByteClass::Zero || kind == ByteClass::Hex)
-        return number();
+        return number(p);
     if (kind == ByteClass::Letter)
-        return named();
-    return fail(FormulaError::Syntax); // the end, an operator, a comparison, a stray byte
+        return named(p);
+    return {fail(p, FormulaError::Syntax), p}; // the end, an operator, a comparison, a stray byte
 }
 
-double FormulaParser::number() {
-    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+FormulaRead<double> FormulaParser::number(Cursor p) {
+    FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
-    m_cursor = scanner.position();
+    p = scanner.position();
     switch (scanner.token().kind) {
     case TokenKind::HexNumber:
-        return scanner.hexValue();
+        return {static_cast<double>(scanner.hexValue()), p};
     case TokenKind::IntegerNumber:
-    case TokenKind::RealNumber:
-        return finite(scanner.decimalValue(m_scratch)); // "1e400" overflows
+    case TokenKind::RealNumber: {
+        const double value = finite(p, scanner.decimalValue(m_scratch)); // "1e400" overflows
+        return {value, p};
+    }
     default:
-        return fail(FormulaError::Syntax); // ".", "2e", "$", "0x"
+        return {fail(p, FormulaError::Syntax), p}; // ".", "2e", "$", "0x"
     }
 }
 
-double FormulaParser::named() {
-    FormulaScanner scanner = FormulaScanner::resumingAt(m_cursor);
+FormulaRead<double> FormulaParser::named(Cursor p) {
+    FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
-    m_cursor = scanner.position();
+    p = scanner.position();
     const std::string_view name = scanner.text();
     if (const FormulaFunction* function = findFormulaFunction(name))
-        return functionCall(*function);
+        return functionCall(p, *function);
     if (const auto constant = findFormulaConstant(name))
-        return *constant;
-    return fail(FormulaError::Syntax);
+        return {*constant, p};
+    return {fail(p, FormulaError::Syntax), p};
 }
 
 // After the name. The arity is checked here for every function: a surplus argument is refused
 // as soon as its "," is read, a missing one at ")". Functions of any number of arguments are
 // folded pairwise, so no list of arguments is kept.
-double FormulaParser::functionCall(const FormulaFunction& function) {
-    if (!enterNesting() || !take('('))
-        return 0.0;
-    double arguments[2] = {comparison(), 0.0};
+FormulaRead<double> FormulaParser::functionCall(Cursor p, const FormulaFunction& function) {
+    if (!enterNesting(p) || !take(p, '('))
+        return {0.0, p};
+    FormulaRead<double> read = comparison(p);
+    p = read.cursor;
+    double arguments[2] = {read.value, 0.0};
     if (m_failed)
-        return 0.0;
+        return {0.0, p};
     int count = 1;
-    while (*m_cursor == ',') {
+    while (*p == ',') {
         if (count == function.maxArguments)
-            return fail(FormulaError::Syntax);
-        ++m_cursor;
-        skipBlanks();
-        const double next = comparison();
+            return {fail(p, FormulaError::Syntax), p};
+        read = comparison(skipBlanks(p + 1));
+        p = read.cursor;
         if (m_failed)
-            return 0.0;
+            return {0.0, p};
         if (function.maxArguments == kUnboundedArguments) {
-            arguments[1] = next;
+            arguments[1] = read.value;
             arguments[0] = function.apply(arguments, 2, m_angleFactor);
         } else {
-            arguments[count++] = next;
+            arguments[count++] = read.value;
         }
     }
-    if (count < function.minArguments || !take(')'))
-        return fail(FormulaError::Syntax);
+    if (count < function.minArguments)
+        return {fail(p, FormulaError::Syntax), p};
+    if (!take(p, ')'))
+        return {0.0, p};
     --m_nesting;
-    return finite(function.apply(arguments, count, m_angleFactor));
+    const double value = finite(p, function.apply(arguments, count, m_angleFactor));
+    return {value, p};
 }
 
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-double FormulaParser::argumentReference() {
-    const char* p = m_cursor + 1;
-    while (isFormulaBlank(*p))
-        ++p;
+double FormulaParser::argumentReference(Cursor& p) {
+    Cursor q = skipBlanks(p + 1);
     std::size_t k = 0;
-    if (isDecimalDigit(*p) && !isDecimalDigit(p[1])) [[likely]] {
-        k = static_cast<std::size_t>(*p - '0');
-        const char* end = integerTokenEnd(p, p + 1);
+    if (isDecimalDigit(*q) && !isDecimalDigit(q[1])) [[likely]] {
+        k = static_cast<std::size_t>(*q - '0');
+        const char* end = integerTokenEnd(q, q + 1);
         if (end == nullptr)
-            return fail(FormulaError::Syntax); // "%1.5", "%0x1", "%1e"
-        p = end;
+            return fail(p, FormulaError::Syntax); // "%1.5", "%0x1", "%1e"
+        q = end;
     } else {
-        m_cursor = p;
-        k = longArgumentNumber();
-        if (m_failed)
+        const FormulaRead<std::size_t> number = longArgumentNumber(q);
+        q = number.cursor;
+        k = number.value;
+        if (m_failed) {
+            p = q;
             return 0.0;
-        p = m_cursor;
+        }
     }
-    m_cursor = p;
+    p = q;
     if (k - 1 < m_arguments.count) { // k = 0 wraps around to the largest index
-        if (*p == '(' || *p == '[') [[unlikely]]
-            return argumentForm(m_arguments.sources[k - 1]);
-        return plainArgument(k - 1);
+        if (*p == '(' || *p == '[') [[unlikely]] {
+            const FormulaRead<double> form = argumentForm(p, m_arguments.sources[k - 1]);
+            p = form.cursor;
+            return form.value;
+        }
+        return plainArgument(p, k - 1);
     }
     if (k == 0)
         return m_arguments.lastResult;
-    return fail(FormulaError::Syntax);
+    return fail(p, FormulaError::Syntax);
 }
 
 // The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
 // as an index; a number of more digits than any argument count has is simply too large.
-std::size_t FormulaParser::longArgumentNumber() {
+FormulaRead<std::size_t> FormulaParser::longArgumentNumber(Cursor p) {
     constexpr std::ptrdiff_t kMostDigits = 12;
     constexpr std::size_t kTooLarge = std::size_t{1} << 40;
-    const char* begin = m_cursor;
-    const char* p = begin;
-    while (isDecimalDigit(*p))
-        ++p;
-    const char* end = p == begin ? nullptr : integerTokenEnd(begin, p);
+    const char* begin = p;
+    const char* digitsEnd = begin;
+    while (isDecimalDigit(*digitsEnd))
+        ++digitsEnd;
+    const char* end = digitsEnd == begin ? nullptr : integerTokenEnd(begin, digitsEnd);
     if (end == nullptr) {
-        fail(FormulaError::Syntax);
-        return 0;
+        fail(p, FormulaError::Syntax);
+        return {0, p};
     }
-    m_cursor = end;
-    if (p - begin > kMostDigits)
-        return kTooLarge;
+    if (digitsEnd - begin > kMostDigits)
+        return {kTooLarge, end};
     std::size_t k = 0;
-    for (const char* digit = begin; digit < p; ++digit)
+    for (const char* digit = begin; digit < digitsEnd; ++digit)
         k = k * 10 + static_cast<std::size_t>(*digit - '0');
-    return k;
+    return {k, end};
 }
 
-// A source is asked once per evaluation; later references use what it answered. A source that
-// answers numbers through a plain function is asked here, the others out of line.
-double FormulaParser::plainArgument(std::size_t index) {
+// A source is asked once per evaluation; later references use what it answered. A variable is
+// read and a source that answers numbers through a plain function asked here, the others out
+// of line.
+double FormulaParser::plainArgument(Cursor& p, std::size_t index) {
     FormulaArgumentSlot& slot = m_arguments.slots[index];
     if (slot.readIn == m_arguments.evaluation)
         return slot.answer;
     // An empty answer, or no source connected, counts as 0.
     double answer = 0.0;
     if (slot.number != nullptr) [[likely]] {
-        const std::optional<double> number = slot.number(slot.numberContext, kNoParameter);
+        const std::optional<double> number = slot.number(slot.context, kNoParameter);
         if (number)
             answer = *number;
+    } else if (slot.context != nullptr) [[likely]] {
+        answer = *static_cast<const double*>(slot.context); // a variable
     } else {
         answer = askSource(m_arguments.sources[index]);
     }
     if (!std::isfinite(answer)) [[unlikely]]
-        return fail(FormulaError::Calculation);
+        return fail(p, FormulaError::Calculation);
     slot.answer = answer;
     slot.readIn = m_arguments.evaluation;
     return answer;
@@ -409,59 +441,62 @@ double FormulaParser::askSource(const ArgumentSource& source) {
     return ask(source, kNoParameter).value_or(0.0);
 }
 
-double FormulaParser::argumentForm(const ArgumentSource& source) {
-    return *m_cursor == '(' ? argumentCall(source) : argumentItem(source);
+FormulaRead<double> FormulaParser::argumentForm(Cursor p, const ArgumentSource& source) {
+    return *p == '(' ? argumentCall(p, source) : argumentItem(p, source);
 }
 
 // At "(": "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
-double FormulaParser::argumentCall(const ArgumentSource& source) {
-    if (!enterNesting() || !take('('))
-        return 0.0;
-    const double parameter = comparison();
-    if (m_failed || !take(')'))
-        return 0.0;
+FormulaRead<double> FormulaParser::argumentCall(Cursor p, const ArgumentSource& source) {
+    if (!enterNesting(p) || !take(p, '('))
+        return {0.0, p};
+    const FormulaRead<double> parameter = comparison(p);
+    p = parameter.cursor;
+    if (m_failed || !take(p, ')'))
+        return {0.0, p};
     --m_nesting;
-    const std::optional<double> answer = ask(source, parameter);
+    const std::optional<double> answer = ask(source, parameter.value);
     if (!answer)
-        return fail(FormulaError::Calculation);
-    return finite(*answer);
+        return {fail(p, FormulaError::Calculation), p};
+    const double value = finite(p, *answer);
+    return {value, p};
 }
 
 // At "[": "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
 // holding neither fails as soon as the first index is known.
-double FormulaParser::argumentItem(const ArgumentSource& source) {
-    if (!enterNesting() || !take('['))
-        return 0.0;
-    const double first = comparison();
+FormulaRead<double> FormulaParser::argumentItem(Cursor p, const ArgumentSource& source) {
+    if (!enterNesting(p) || !take(p, '['))
+        return {0.0, p};
+    const FormulaRead<double> first = comparison(p);
+    p = first.cursor;
     if (m_failed)
-        return 0.0;
+        return {0.0, p};
     if (!source.listItem && !source.tableCell)
-        return fail(FormulaError::Calculation);
+        return {fail(p, FormulaError::Calculation), p};
     std::optional<ArgumentValue> answer;
-    if (*m_cursor == ',') {
-        ++m_cursor;
-        skipBlanks();
-        const double second = comparison();
-        if (m_failed || !take(']'))
-            return 0.0;
-        const auto row = tableIndex(first);
-        const auto column = tableIndex(second);
+    if (*p == ',') {
+        const FormulaRead<double> second = comparison(skipBlanks(p + 1));
+        p = second.cursor;
+        if (m_failed || !take(p, ']'))
+            return {0.0, p};
+        const auto row = tableIndex(first.value);
+        const auto column = tableIndex(second.value);
         if (!source.tableCell || !row || !column)
-            return fail(FormulaError::Calculation);
+            return {fail(p, FormulaError::Calculation), p};
         answer = source.tableCell(*row, *column);
     } else {
-        if (!take(']'))
-            return 0.0;
+        if (!take(p, ']'))
+            return {0.0, p};
         if (!source.listItem)
-            return fail(FormulaError::Calculation);
-        answer = source.listItem(first);
+            return {fail(p, FormulaError::Calculation), p};
+        answer = source.listItem(first.value);
     }
     --m_nesting;
     // A missing item and an empty cell alike are errors.
     const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
     if (!number)
-        return fail(FormulaError::Calculation);
-    return finite(*number);
+        return {fail(p, FormulaError::Calculation), p};
+    const double value = finite(p, *number);
+    return {value, p};
 }
 
 } // namespace vertix

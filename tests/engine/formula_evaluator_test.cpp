@@ -513,6 +513,69 @@ TEST(FormulaArguments, NumberFunctionSources) {
     }
 }
 
+// A source may be a double its owner keeps: read once per evaluation (a change made while the
+// evaluation runs is not seen, the next evaluation sees it), by "%k(x)" too, and neither
+// `number` nor `value` is asked.
+TEST(FormulaArguments, VariableSources) {
+    struct VariableCase {
+        const char* formula;
+        double variable;
+        Expect expect;
+        double changed; // the variable before the second evaluation
+        Expect expectAfter;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const VariableCase cases[] = {
+        {"%1 * %2 + %1", 3.0, is(33), 4.0, is(44)},
+        {"%2 + %1", 1.0, is(1010), 5.0, is(15)},        // read when reached
+        {"%1 + %2 + %1(0)", 3.0, is(1013), 2.0, is(14)}, // the call form reads it afresh
+        {"%1(7) + %1(8) + %1", 2.0, is(6), -1.0, is(-3)},
+        {"%1 + 1", inf, fails(kCalculation), 1.0, is(2)},
+        {"%1(0)", nan, fails(kCalculation), 0.5, is(0.5)},
+        {"%1[0]", 1.0, fails(kCalculation), 1.0, fails(kCalculation)}, // no list
+    };
+    for (const VariableCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        THIMathParse evaluator({c.formula, 2, ResultKind::Real, 0.0, AngleUnit::Radians});
+        double variable = c.variable;
+        // Source 2 changes the variable the first time it is asked: source 1 was read before
+        // and keeps its answer for the rest of the evaluation.
+        int otherAsked = 0;
+        ArgumentSource source;
+        source.variable = &variable;
+        source.value = [](std::optional<double>) -> ArgumentValue {
+            ADD_FAILURE() << "value asked";
+            return 100.0;
+        };
+        source.number = [](const void*, std::optional<double>) -> std::optional<double> {
+            ADD_FAILURE() << "number asked";
+            return 100.0;
+        };
+        evaluator.setArgumentSource(1, std::move(source));
+        evaluator.setArgumentSource(2, {[&](std::optional<double>) -> ArgumentValue {
+                                            if (otherAsked++ == 0)
+                                                variable = 1000.0;
+                                            return 10.0;
+                                        },
+                                        {},
+                                        {}});
+        std::optional<double> value;
+        std::optional<int> error;
+        evaluator.setResultReceiver([&](double v) { value = v; });
+        evaluator.setErrorReceiver([&](int kind) { error = kind; });
+        evaluator.evaluate();
+        EXPECT_EQ(value, c.expect.value);
+        EXPECT_EQ(error, c.expect.error);
+        variable = c.changed;
+        value.reset();
+        error.reset();
+        evaluator.evaluate();
+        EXPECT_EQ(value, c.expectAfter.value);
+        EXPECT_EQ(error, c.expectAfter.error);
+    }
+}
+
 TEST(FormulaArguments, ListAndTableSources) {
     THIMathParse evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::vector<std::string> asked;
@@ -604,6 +667,8 @@ TEST(FormulaEvaluator, NestingIsBounded) {
     check({
         {nested(kMaxFormulaNesting, "(", "1").c_str(), is(1)},
         {nested(kMaxFormulaNesting, "abs(", "-1").c_str(), is(1)},
+        // Comparisons, powers and logical operators read on in frames of their own.
+        {nested(kMaxFormulaNesting, "1 < 2^1 and sin(", "0").c_str(), is(0)},
     });
     const std::string tooDeep[] = {
         nested(kMaxFormulaNesting + 1, "(", "1"),
@@ -611,6 +676,7 @@ TEST(FormulaEvaluator, NestingIsBounded) {
         nested(100000, "sin(", "0"),
         nested(100000, "%1(", "0"),
         nested(100000, "-(", "0"),
+        nested(100000, "1 < 2^1 and sin(", "0"),
     };
     for (const std::string& formula : tooDeep) {
         SCOPED_TRACE(formula.substr(0, 12));
