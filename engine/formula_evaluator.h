@@ -81,7 +81,7 @@ public:
 
 private:
     void fail(int kind);
-    void deliver(double value);
+    [[gnu::always_inline]] inline void deliver(double value); // once per evaluation
 
     Settings m_settings;
     double m_lastResult;

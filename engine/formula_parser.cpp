@@ -356,38 +356,52 @@ FormulaRead<double> FormulaParser::functionCall(Cursor p, const FormulaFunction&
     return {value, p};
 }
 
+// At "%". Mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket
+// or the end; that is settled here with two looks, everything else out of line.
+double FormulaParser::argumentReference(Cursor& p) {
+    const Cursor q = skipBlanks(p + 1);
+    if (isDecimalDigit(*q)) [[likely]] {
+        const auto index = static_cast<std::size_t>(*q - '1'); // "%0" wraps around to the largest
+        const Cursor after = skipBlanks(q + 1);
+        if (detail::kEndsPlainReference[static_cast<unsigned char>(*after)] && index < m_arguments.count)
+            [[likely]] {
+            p = after;
+            return plainArgument(p, index);
+        }
+    }
+    const FormulaRead<double> other = otherArgumentReference(p);
+    p = other.cursor;
+    return other.value;
+}
+
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-double FormulaParser::argumentReference(Cursor& p) {
+FormulaRead<double> FormulaParser::otherArgumentReference(Cursor p) {
     Cursor q = skipBlanks(p + 1);
     std::size_t k = 0;
-    if (isDecimalDigit(*q) && !isDecimalDigit(q[1])) [[likely]] {
+    if (isDecimalDigit(*q) && !isDecimalDigit(q[1])) {
         k = static_cast<std::size_t>(*q - '0');
         const char* end = integerTokenEnd(q, q + 1);
         if (end == nullptr)
-            return fail(p, FormulaError::Syntax); // "%1.5", "%0x1", "%1e"
+            return {fail(p, FormulaError::Syntax), p}; // "%1.5", "%0x1", "%1e"
         q = end;
     } else {
         const FormulaRead<std::size_t> number = longArgumentNumber(q);
         q = number.cursor;
         k = number.value;
-        if (m_failed) {
-            p = q;
-            return 0.0;
-        }
+        if (m_failed)
+            return {0.0, q};
     }
     p = q;
     if (k - 1 < m_arguments.count) { // k = 0 wraps around to the largest index
-        if (*p == '(' || *p == '[') [[unlikely]] {
-            const FormulaRead<double> form = argumentForm(p, m_arguments.sources[k - 1]);
-            p = form.cursor;
-            return form.value;
-        }
-        return plainArgument(p, k - 1);
+        if (*p == '(' || *p == '[')
+            return argumentForm(p, m_arguments.sources[k - 1]);
+        const double value = plainArgument(p, k - 1);
+        return {value, p};
     }
     if (k == 0)
-        return m_arguments.lastResult;
-    return fail(p, FormulaError::Syntax);
+        return {m_arguments.lastResult, p};
+    return {fail(p, FormulaError::Syntax), p};
 }
 
 // The number of "%k" of more than one digit, or none. It only chooses a source, so it is read

@@ -105,6 +105,7 @@ private:
 
     [[gnu::always_inline]] inline double bracketed(Cursor& p);
     [[gnu::always_inline]] inline double argumentReference(Cursor& p);
+    [[gnu::noinline]] FormulaRead<double> otherArgumentReference(Cursor p);
     [[gnu::always_inline]] inline double plainArgument(Cursor& p, std::size_t index);
 
     // The rare paths.

@@ -92,6 +92,18 @@ constexpr std::array<bool, 256> mayFollowIntegerDigits() {
 }
 inline constexpr std::array<bool, 256> kMayFollowIntegerDigits = mayFollowIntegerDigits();
 
+// The bytes that, after the digit of "%k" (and any blanks after it), end a plain reference
+// for certain: neither more of its number nor the start of a call or list form.
+constexpr std::array<bool, 256> endsPlainReference() {
+    std::array<bool, 256> ends{};
+    for (std::size_t b = 0; b < ends.size(); ++b) {
+        const char c = static_cast<char>(b);
+        ends[b] = !isDecimalDigit(c) && !kMayFollowIntegerDigits[b] && c != '(' && c != '[';
+    }
+    return ends;
+}
+inline constexpr std::array<bool, 256> kEndsPlainReference = endsPlainReference();
+
 } // namespace detail
 
 // Reads the tokens of a formula text one at a time. Nothing is copied: a token is a span of the
