@@ -11,6 +11,7 @@
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
+#include "ui/app_start.h"
 #include "ui/buttons_panel.h"
 #include "ui/input_panel.h"
 #include "ui/main_form.h"
@@ -131,13 +132,15 @@ constexpr const char* kChildOption = "--start-child=";
 int startChild(int argc, char** argv, const std::string& which)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     BenchPlatform platform;
     std::unique_ptr<QWidget> window;
-    if (which == "main")
+    if (which == "main") {
+        applyLook(app); // as the program starts
         window = std::make_unique<TClassMainForm_1F732A0>(platform);
-    else
+    } else {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         window = emptyWindow();
+    }
     FirstPaint painted(window.get());
     window->show();
     painted.wait();

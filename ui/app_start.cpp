@@ -1,5 +1,6 @@
 #include "ui/app_start.h"
 
+#include "ui/look.h"
 #include "ui/main_form.h"
 #include "ui/platform.h"
 
@@ -26,10 +27,18 @@ std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& argument
     return window;
 }
 
-int runProgram(QApplication& app, Platform& platform)
+void applyLook(QApplication& app)
 {
     // One look on every desktop: the fixed layout was measured with this style.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Without it the desktop's default face is loaded as well, only for the few texts that set
+    // no font of their own; that load is a third of the start-up time.
+    QApplication::setFont(look::sansFont());
+}
+
+int runProgram(QApplication& app, Platform& platform)
+{
+    applyLook(app);
     const auto window = startProgram(QApplication::arguments(), platform);
     if (!window)
         return 0;

@@ -19,6 +19,10 @@ bool isInfoRequest(const QStringList& arguments);
 std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& arguments,
                                                       Platform& platform);
 
+// The program's look for the whole application: the Fusion style, and the window font as the
+// application font, so no other face is ever loaded for menus, boxes or hints.
+void applyLook(QApplication& app);
+
 // The whole process: start, then the message loop until the main window closes.
 int runProgram(QApplication& app, Platform& platform);
 
