@@ -8,25 +8,6 @@
 namespace vertix {
 namespace {
 
-unsigned char upperAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// Byte-wise comparison after mapping a-z to A-Z; a text that ends first is the smaller.
-int compareTextsIgnoringAsciiCase(std::string_view left, std::string_view right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char l = upperAscii(left[i]);
-        const unsigned char r = upperAscii(right[i]);
-        if (l != r)
-            return l < r ? -1 : 1;
-    }
-    if (left.size() == right.size())
-        return 0;
-    return left.size() < right.size() ? -1 : 1;
-}
-
 ArgumentValue optionalNumber(std::optional<double> value) {
     return value ? ArgumentValue{*value} : ArgumentValue{};
 }
@@ -60,11 +41,6 @@ std::string fillPlaceholders(std::string_view pattern, const std::array<std::str
 }
 
 } // namespace
-
-bool isCoefficientPresent(std::string_view bText) {
-    // A text comparison, not a numeric one: "0.0" counts as present.
-    return compareTextsIgnoringAsciiCase(bText, "0") > 0;
-}
 
 CostCalculation::CostCalculation(const TextTable& coefficients, const InputFields& fields,
                                  InputErrorHandler onInputError)

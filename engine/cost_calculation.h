@@ -84,9 +84,4 @@ private:
     std::string m_formulaLine;
 };
 
-// "b present": the text compares greater than "0", byte by byte as unsigned values after a-z
-// are mapped to A-Z, a text that ends first being the smaller. So "0" and "" and "-1" are not
-// present while "0.0" is.
-bool isCoefficientPresent(std::string_view bText);
-
 } // namespace vertix

@@ -8,14 +8,13 @@ namespace {
 constexpr long long kHeatPowerSection = 4;
 constexpr long long kConsumerSection = 14;
 
-// b is compared as a text, not read as a number: "0" and "" are per object, any other figure
-// sorts after "0". Comparing case-insensitively could not change the order against "0", which
-// is below every letter, so a plain unsigned byte comparison gives the same answer.
-bool sortsAfterZero(std::string_view bText) {
+} // namespace
+
+bool isCoefficientPresent(std::string_view bText) {
+    // The rule compares after mapping a-z to A-Z, but "0" lies below every letter, so the
+    // mapping cannot change the order against it: a plain unsigned byte comparison suffices.
     return bText > std::string_view("0");
 }
-
-} // namespace
 
 CoefficientPair lookupCoefficients(const TextTable& table, long long section, long long item) {
     // Any section whose column would not fit a long long lies outside the table anyway.
@@ -30,7 +29,7 @@ std::string_view quantityUnitLabel(long long section, std::string_view bText) {
         return kUnitHeatPower;
     if (section == kConsumerSection)
         return kUnitConsumers;
-    return sortsAfterZero(bText) ? kUnitPerSize : kUnitPerObject;
+    return isCoefficientPresent(bText) ? kUnitPerSize : kUnitPerObject;
 }
 
 std::string_view quantityUnitLabel(const TextTable& table, long long section, long long item) {
