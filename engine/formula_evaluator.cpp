@@ -19,19 +19,25 @@ THIMathParse::THIMathParse(Settings settings)
     : m_settings(std::move(settings)),
       m_lastResult(m_settings.defaultValue),
       m_text(m_settings.formula + kFormulaEndMark),
-      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0) {
+      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0),
+      m_parser(std::make_unique<FormulaParser>()) {
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
     m_slots.resize(count);
+    for (std::size_t index = 0; index < count; ++index)
+        m_slots[index] = {askArgumentSource, &m_sources[index], 0.0, 0};
 }
+
+THIMathParse::~THIMathParse() = default;
 
 void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
     if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size()) {
         const auto index = static_cast<std::size_t>(k) - 1;
-        m_slots[index] = source.variable != nullptr ? FormulaArgumentSlot{nullptr, source.variable, 0.0, 0}
-                         : source.number != nullptr ? FormulaArgumentSlot{source.number, source.numberContext, 0.0, 0}
-                                                    : FormulaArgumentSlot{};
         m_sources[index] = std::move(source);
+        const ArgumentSource& kept = m_sources[index];
+        m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
+                         : kept.number != nullptr ? FormulaArgumentSlot{kept.number, kept.numberContext, 0.0, 0}
+                                                  : FormulaArgumentSlot{askArgumentSource, &kept, 0.0, 0};
     }
 }
 
@@ -50,7 +56,7 @@ void THIMathParse::setErrorReceiver(std::function<void(int kind)> receiver) {
 void THIMathParse::evaluate() {
     // A new count forgets every answer of the evaluations before; 0 is what no source has read
     // in, so after the count wraps around the marks start afresh.
-    if (++m_evaluationCount == 0) {
+    if (++m_evaluationCount == 0) [[unlikely]] {
         for (FormulaArgumentSlot& slot : m_slots)
             slot.readIn = 0;
         m_evaluationCount = 1;
@@ -60,22 +66,27 @@ void THIMathParse::evaluate() {
 
     const FormulaArguments arguments{m_sources.data(), m_slots.data(), m_slots.size(), m_evaluationCount,
                                      m_lastResult};
-    FormulaParser parser(m_text, arguments, m_angleFactor, m_numberScratch);
-    double value = 0.0;
-    bool succeeded = false;
+    FormulaOutcome outcome;
     try {
-        succeeded = parser.run(value);
+        outcome = m_parser->run(m_text.c_str(), arguments, m_angleFactor, m_numberScratch);
     } catch (...) {
         // A source that throws cannot give a number: the evaluation fails like any other
         // calculation, and nothing escapes to the caller.
         fail(kCalculationError);
         return;
     }
-    if (!succeeded) {
-        fail(static_cast<int>(parser.error()));
+    if (outcome.error != FormulaError::None) [[unlikely]] {
+        fail(static_cast<int>(outcome.error));
         return;
     }
-    deliver(value);
+    if (m_settings.resultKind == ResultKind::Integer) {
+        deliverInteger(outcome.value);
+        return;
+    }
+    m_lastResult = outcome.value;
+    m_lastFailed = false;
+    if (m_resultReceiver)
+        m_resultReceiver(outcome.value);
 }
 
 void THIMathParse::fail(int kind) {
@@ -84,24 +95,17 @@ void THIMathParse::fail(int kind) {
         m_errorReceiver(kind);
 }
 
-void THIMathParse::deliver(double value) {
-    if (m_settings.resultKind == ResultKind::Integer) {
-        const double whole = roundHalfEven(value);
-        // A value beyond 32 bits has no integer result: an overflow, not a wrapped number.
-        if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
-            fail(kCalculationError);
-            return;
-        }
-        m_lastResult = value;
-        m_lastFailed = false;
-        if (m_integerResultReceiver)
-            m_integerResultReceiver(static_cast<std::int32_t>(whole));
+void THIMathParse::deliverInteger(double value) {
+    const double whole = roundHalfEven(value);
+    // A value beyond 32 bits has no integer result: an overflow, not a wrapped number.
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+        fail(kCalculationError);
         return;
     }
     m_lastResult = value;
     m_lastFailed = false;
-    if (m_resultReceiver)
-        m_resultReceiver(value);
+    if (m_integerResultReceiver)
+        m_integerResultReceiver(static_cast<std::int32_t>(whole));
 }
 
 } // namespace vertix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -35,16 +36,18 @@ struct ArgumentSource {
     const double* variable = nullptr;
 };
 
-// What an evaluation needs at hand for each "%k": the cheap path of source k (its number
-// function and context, or without a function its variable) and what a plain "%k" answered,
-// and in which evaluation (a source is asked again once the count moves on, so nothing needs
-// clearing before an evaluation). 32 bytes, so that finding one is a shift.
+// What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a plain
+// function and its context, or without a function the variable that `context` points to),
+// what it answered, and in which evaluation (a source is asked again once the count moves on,
+// so nothing needs clearing before an evaluation). 32 bytes, so that finding one is a shift.
 struct FormulaArgumentSlot {
     ArgumentSource::NumberAnswer number = nullptr;
-    const void* context = nullptr; // the context of `number`, or the variable
+    const void* context = nullptr;
     double answer = 0.0;
     std::uint32_t readIn = 0;
 };
+
+class FormulaParser;
 
 enum class ResultKind { Real, Integer };
 enum class AngleUnit { Radians, Degrees };
@@ -66,6 +69,9 @@ public:
     };
 
     explicit THIMathParse(Settings settings);
+    ~THIMathParse();
+    THIMathParse(const THIMathParse&) = delete;
+    THIMathParse& operator=(const THIMathParse&) = delete;
 
     // k in 1 ... argumentCount; other k are ignored.
     void setArgumentSource(int k, ArgumentSource source);
@@ -81,7 +87,7 @@ public:
 
 private:
     void fail(int kind);
-    [[gnu::always_inline]] inline void deliver(double value); // once per evaluation
+    void deliverInteger(double value);
 
     Settings m_settings;
     double m_lastResult;
@@ -93,6 +99,7 @@ private:
     std::vector<FormulaArgumentSlot> m_slots;  // likewise
     std::uint32_t m_evaluationCount = 0;
     std::string m_numberScratch;           // reused for numbers written with blanks
+    std::unique_ptr<FormulaParser> m_parser; // its stacks are allocated once
     std::function<void(double)> m_resultReceiver;
     std::function<void(std::int32_t)> m_integerResultReceiver;
     std::function<void(int)> m_errorReceiver;

@@ -2,11 +2,129 @@
 
 #include "common/number_text.h"
 
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace vertix {
 
 namespace {
+
+// The binding levels of the waiting stack, loosest first. A frame's mark binds loosest of all,
+// so no operator is ever applied across it; the end of an operand list (a bracket, a ",", the
+// end of the formula or a token that no operator starts) binds looser than every operator, so
+// it applies all of its frame's.
+enum Level : std::uint8_t {
+    kMarkLevel,
+    kEndLevel,
+    kComparisonLevel,
+    kSumLevel,
+    kProductLevel,
+    kPowerLevel,
+    kSignLevel, // the prefix sign: binds looser than "and", "or", "xor" and tighter than "^"
+    kLogicalLevel,
+    // Only in the table below: what follows an operand needs a closer look.
+    kBlankAhead,
+    kComparisonAhead,
+    kNameAhead,
+};
+
+constexpr std::uint8_t levelFor(OperatorLevel level) {
+    switch (level) {
+    case OperatorLevel::Comparison:
+        return kComparisonLevel;
+    case OperatorLevel::Sum:
+        return kSumLevel;
+    case OperatorLevel::Product:
+        return kProductLevel;
+    case OperatorLevel::Power:
+        return kPowerLevel;
+    case OperatorLevel::Logical:
+        return kLogicalLevel;
+    case OperatorLevel::None:
+        break;
+    }
+    return kEndLevel;
+}
+
+// What the byte after an operand starts: a one-byte arithmetic operator with its level, a
+// comparison or a name to be looked at closer, blanks before any of these, or the end of the
+// operand list.
+struct Follower {
+    BinaryOperator op = BinaryOperator::None;
+    std::uint8_t level = kEndLevel;
+};
+
+constexpr std::array<Follower, 256> followers() {
+    std::array<Follower, 256> table{};
+    table['+'] = {BinaryOperator::Plus, kSumLevel};
+    table['-'] = {BinaryOperator::Minus, kSumLevel};
+    table['*'] = {BinaryOperator::Times, kProductLevel};
+    table['/'] = {BinaryOperator::Divide, kProductLevel};
+    table['^'] = {BinaryOperator::Power, kPowerLevel};
+    for (const char c : {'<', '=', '>'})
+        table[static_cast<unsigned char>(c)] = {BinaryOperator::None, kComparisonAhead};
+    table[' '] = {BinaryOperator::None, kBlankAhead};
+    table['\t'] = {BinaryOperator::None, kBlankAhead};
+    for (std::size_t b = 0; b < table.size(); ++b)
+        if (detail::kByteClasses[b] == detail::ByteClass::Letter)
+            table[b] = {BinaryOperator::None, kNameAhead};
+    return table;
+}
+constexpr std::array<Follower, 256> kFollowers = followers();
+
+[[gnu::always_inline]] inline const char* skipBlanks(const char* p) {
+    // Mostly no blank stands there, which the first comparison settles for every byte but the
+    // end mark.
+    while (static_cast<unsigned char>(*p) <= ' ' && isFormulaBlank(*p))
+        ++p;
+    return p;
+}
+
+[[gnu::always_inline]] inline bool isSign(char c) { return c == '+' || c == '-'; }
+
+// left op right for every operator but "*" and "+", which the loop applies itself.
+[[gnu::noinline]] double applyOther(BinaryOperator op, double left, double right) {
+    if (op == BinaryOperator::Minus)
+        return left - right;
+    if (op == BinaryOperator::Divide)
+        return left / right;
+    if (op == BinaryOperator::Power)
+        return formulaPower(left, right);
+    return applyNamedOrComparison(op, left, right);
+}
+
+// For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
+// blanks after it passed), or nullptr when they start another kind of token: a real number
+// ("1.5", "1e2", "1 e2"), a hexadecimal one ("0x1") or an invalid one ("1e").
+[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin, const char* digitsEnd) {
+    const char* p = digitsEnd;
+    // Mostly an operator, a bracket or the end follows, which one look settles.
+    if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
+        if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
+            return nullptr;
+        while (isFormulaBlank(*p))
+            ++p;
+        if (*p == 'e' || *p == 'E')
+            return nullptr;
+    }
+    return p;
+}
+
+// What the byte after the digit of "%k" says: the plain reference ends there for certain, blanks
+// follow (and the byte after them decides), or a closer look is needed: more digits, a number
+// of another kind, or the call or list form.
+enum class AfterPlainReference : std::uint8_t { Other, End, Blank };
+
+constexpr std::array<AfterPlainReference, 256> afterPlainReference() {
+    std::array<AfterPlainReference, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = detail::kEndsPlainReference[b] ? AfterPlainReference::End : AfterPlainReference::Other;
+    table[' '] = AfterPlainReference::Blank;
+    table['\t'] = AfterPlainReference::Blank;
+    return table;
+}
+constexpr std::array<AfterPlainReference, 256> kAfterPlainReference = afterPlainReference();
 
 // An answer of an argument source as a number; nothing for an empty answer.
 std::optional<double> answerNumber(const ArgumentValue& answer) {
@@ -30,6 +148,15 @@ std::optional<double> ask(const ArgumentSource& source, std::optional<double> pa
     return std::nullopt;
 }
 
+// The parameter of a plain "%k". A copy of a constant: an optional built on the spot is written
+// a byte at a time and read back whole to be passed in a register, which stalls.
+constexpr std::optional<double> kNoParameter;
+
+// What the plain function of a slot answers to a plain "%k"; an empty answer counts as 0.
+[[gnu::noinline]] double askSlot(const FormulaArgumentSlot& slot) {
+    return slot.number(slot.context, kNoParameter).value_or(0.0);
+}
+
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
     const double whole = roundHalfEven(v);
@@ -38,479 +165,448 @@ std::optional<std::int32_t> tableIndex(double v) {
     return static_cast<std::int32_t>(whole);
 }
 
-[[gnu::always_inline]] inline bool isLetter(char c) {
-    return detail::kByteClasses[static_cast<unsigned char>(c)] == detail::ByteClass::Letter;
-}
-
-// For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
-// blanks after it passed), or nullptr when they start another kind of token: a real number
-// ("1.5", "1e2", "1 e2"), a hexadecimal one ("0x1") or an invalid one ("1e").
-[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin, const char* digitsEnd) {
-    const char* p = digitsEnd;
-    // Mostly an operator, a bracket or the end follows, which one look settles.
-    if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
-        if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
-            return nullptr;
-        while (isFormulaBlank(*p))
-            ++p;
-        if (*p == 'e' || *p == 'E')
-            return nullptr;
-    }
-    return p;
-}
-
-// The parameter of a plain "%k". A copy of a constant: an optional built on the spot is
-// written a byte at a time and read back whole to be passed in a register, which stalls.
-constexpr std::optional<double> kNoParameter;
-
-} // namespace
-
-void FormulaParser::noteError(FormulaError error) {
-    if (!m_failed) { // the first error is the one reported
-        m_failed = true;
-        m_error = error;
-    }
-}
-
-bool FormulaParser::takeOperator(Cursor& p) {
-    const Cursor next = skipBlanks(p + 1);
-    if (*next == '+' || *next == '-')
+// A plain "%k" read for the first time in an evaluation: a variable is read here, a source with
+// a plain function asked out of line. False for an answer that is not finite, which no
+// operation could use; otherwise the answer is kept for the later references.
+[[gnu::always_inline]] inline bool readArgument(FormulaArgumentSlot& slot, std::uint32_t evaluation) {
+    double answer;
+    if (slot.number != nullptr) [[unlikely]]
+        answer = askSlot(slot);
+    else
+        answer = *static_cast<const double*>(slot.context);
+    if (!std::isfinite(answer)) [[unlikely]]
         return false;
-    p = next;
+    slot.answer = answer;
+    slot.readIn = evaluation;
     return true;
 }
 
-// Every level keeps the operator that waits for its right operand and calls the level below
-// at one place only, so that the levels inline into one function without copies. Operands are
-// read and operators applied left to right, and a failure moves the cursor to an end of its
-// own (fail()), where no level finds an operator or delimiter to go on with, so nothing after
-// an error is read ("1/0 + %1" never asks source 1): the levels need not check for it, only
-// the paths that ask a source or apply a function after reading an expression.
+// What a step read out of line gives back to the loop.
+enum class Next : std::uint8_t {
+    Operand,       // a value: an operator or the end of the list follows
+    Frame,         // a frame was filled in (not yet entered): an operand follows
+    SignedOperand, // a frame goes on after a ",": a signed operand follows
+    Sign,          // a "+" or "-" where an operand should stand
+    SyntaxError,
+    CalculationError,
+};
 
-// Level 1: "<", ">", "<=", ">=", "=". Comparisons are rare: they go on out of line.
-FormulaRead<double> FormulaParser::comparison(Cursor p) {
-    const double value = sum(p);
-    const char c = *p;
-    if (c != '<' && c != '=' && c != '>') [[likely]]
-        return {value, p};
-    return compareFurther(p, value);
+struct Step {
+    double value;
+    const char* cursor;
+    Next next;
+};
+
+constexpr Step syntaxError(const char* p) { return {0.0, p, Next::SyntaxError}; }
+constexpr Step calculationError(const char* p) { return {0.0, p, Next::CalculationError}; }
+// A result of an operation or a source: a value, or a calculation error when it is not finite.
+constexpr Step checked(double value, const char* p) {
+    return std::isfinite(value) ? Step{value, p, Next::Operand} : calculationError(p);
 }
 
-// At a comparison after the operand `first`.
-FormulaRead<double> FormulaParser::compareFurther(Cursor p, double first) {
-    double value = first;
-    for (;;) {
-        const FormulaRead<BinaryOperator> taken = takeComparison(p);
-        const FormulaRead<double> right = sumAt(taken.cursor);
-        p = right.cursor;
-        value = applyNamedOrComparison(taken.value, value, right.value);
-        const char c = *p;
-        if (c != '<' && c != '=' && c != '>')
-            return {value, p};
-    }
-}
+// The operator at a comparison or a name after an operand: its level (kEndLevel when the name
+// is not an operator) and where its right operand starts.
+struct OperatorAhead {
+    BinaryOperator op;
+    std::uint8_t level;
+    const char* cursor;
+};
 
-FormulaRead<double> FormulaParser::sumAt(Cursor p) {
-    const double value = sum(p);
-    return {value, p};
-}
-
-// Level 2: infix "+" and "-".
-double FormulaParser::sum(Cursor& p) {
-    // -0.0 + x is x for every x, -0.0 included, so the first operand needs no case of its own.
-    double value = -0.0;
-    char op = '+';
-    for (;;) {
-        const double right = product(p);
-        value = finite(p, op == '+' ? value + right : value - right);
-        op = *p;
-        if ((op != '+' && op != '-') || !takeOperator(p))
-            return value;
-    }
-}
-
-// Level 3: "*", "/", "div", "mod".
-double FormulaParser::product(Cursor& p) {
-    // 1.0 * x is x for every finite x.
-    double value = 1.0;
-    BinaryOperator op = BinaryOperator::Times;
-    for (;;) {
-        const double right = power(p);
-        if (op == BinaryOperator::Times) [[likely]]
-            value = finite(p, value * right);
-        else if (op == BinaryOperator::Divide)
-            value = finite(p, value / right);
-        else
-            value = finite(p, applyNamedOrComparison(op, value, right));
-        const char c = *p;
-        if (c == '*' || c == '/') {
-            if (!takeOperator(p))
-                return value;
-            op = c == '*' ? BinaryOperator::Times : BinaryOperator::Divide;
-        } else if (isLetter(c)) {
-            const FormulaRead<BinaryOperator> taken = takeNamedOperator(p, OperatorLevel::Product); // "div", "mod"
-            if (taken.value == BinaryOperator::None)
-                return value;
-            op = taken.value;
-            p = taken.cursor;
-        } else {
-            return value;
-        }
-    }
-}
-
-// Level 4: "^", left-associative ("2^3^2" is 64). Most operands have no "^" after them, so
-// they pass this level without a loop; the rare powers go on out of line.
-double FormulaParser::power(Cursor& p) {
-    const double value = signedOperand(p);
-    if (*p != '^') [[likely]]
-        return value;
-    const FormulaRead<double> raised = raiseFurther(p, value);
-    p = raised.cursor;
-    return raised.value;
-}
-
-// At "^" after `base`.
-FormulaRead<double> FormulaParser::raiseFurther(Cursor p, double base) {
-    double value = base;
-    while (*p == '^' && takeOperator(p)) {
-        const FormulaRead<double> exponent = signedOperandAt(p);
-        p = exponent.cursor;
-        value = finite(p, formulaPower(value, exponent.value));
-    }
-    return {value, p};
-}
-
-FormulaRead<double> FormulaParser::signedOperandAt(Cursor p) {
-    const double value = signedOperand(p);
-    return {value, p};
-}
-
-// Level 5: one prefix sign at most. It binds looser than "and", "or", "xor" and tighter than
-// "^", so "-2^2" is 4 and "-1 and 1" is -1.
-double FormulaParser::signedOperand(Cursor& p) {
-    const char sign = *p;
-    if (sign == '+' || sign == '-') [[unlikely]] {
-        if (!takeOperator(p))
-            return fail(p, FormulaError::Syntax); // "- -1"
-    }
-    const double value = logical(p);
-    return sign == '-' ? -value : value;
-}
-
-// Level 6: "and", "or", "xor". They are names, so only a letter after an operand can start
-// one; the rare ones go on out of line.
-double FormulaParser::logical(Cursor& p) {
-    const double value = operand(p);
-    if (!isLetter(*p)) [[likely]]
-        return value;
-    const FormulaRead<double> combined = combineFurther(p, value);
-    p = combined.cursor;
-    return combined.value;
-}
-
-// At a letter after the operand `first`: an operator of this level, or a name for a level
-// above to read.
-FormulaRead<double> FormulaParser::combineFurther(Cursor p, double first) {
-    double value = first;
-    for (;;) {
-        const FormulaRead<BinaryOperator> taken = takeNamedOperator(p, OperatorLevel::Logical);
-        if (taken.value == BinaryOperator::None)
-            return {value, p};
-        const FormulaRead<double> right = operandAt(taken.cursor);
-        p = right.cursor;
-        value = applyNamedOrComparison(taken.value, value, right.value);
-        if (!isLetter(*p))
-            return {value, p};
-    }
-}
-
-FormulaRead<double> FormulaParser::operandAt(Cursor p) {
-    const double value = operand(p);
-    return {value, p};
-}
-
-// Level 7: argument references, brackets and integers here; real and hexadecimal numbers,
-// constants, function calls and errors out of line.
-double FormulaParser::operand(Cursor& p) {
-    const char first = *p;
-    if (first == '%')
-        return argumentReference(p);
-    if (first == '(')
-        return bracketed(p);
-    if (isDecimalDigit(first)) {
-        // The text-to-number rule for digits alone, step by step as it reads them.
-        Cursor digit = p;
-        double value = 0.0;
-        do {
-            value = value * 10.0 + static_cast<double>(*digit - '0');
-            ++digit;
-        } while (isDecimalDigit(*digit));
-        if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
-            p = end;
-            return finite(p, value); // a few hundred digits overflow
-        }
-    }
-    const FormulaRead<double> other = otherOperand(p);
-    p = other.cursor;
-    return other.value;
-}
-
-FormulaRead<BinaryOperator> FormulaParser::takeComparison(Cursor p) {
+[[gnu::noinline]] OperatorAhead operatorAhead(const char* p, std::uint8_t ahead) {
     FormulaScanner scanner = FormulaScanner::resumingAt(p);
-    scanner.next();
-    return {findComparison(scanner.text()), scanner.position()};
-}
-
-FormulaRead<BinaryOperator> FormulaParser::takeNamedOperator(Cursor p, OperatorLevel level) {
-    const std::string_view name = FormulaScanner::resumingAt(p).identifierAhead();
+    if (ahead == kComparisonAhead) {
+        scanner.next();
+        return {findComparison(scanner.text()), kComparisonLevel, scanner.position()};
+    }
+    const std::string_view name = scanner.identifierAhead(); // "div", "mod", "and", "or", "xor"
     const BinaryOperator op = findNamedOperator(name);
-    if (levelOf(op) != level)
-        return {BinaryOperator::None, p};
-    return {op, skipBlanks(p + name.size())};
+    const std::uint8_t level = levelFor(levelOf(op));
+    if (level == kEndLevel)
+        return {op, level, p};
+    return {op, level, skipBlanks(p + name.size())};
 }
 
-double FormulaParser::bracketed(Cursor& p) {
-    if (!enterNesting(p))
-        return 0.0;
-    const FormulaRead<double> inner = comparison(skipBlanks(p + 1));
-    p = inner.cursor;
-    if (*p != ')') [[unlikely]]
-        return fail(p, FormulaError::Syntax);
-    p = skipBlanks(p + 1);
-    --m_nesting;
-    return inner.value;
-}
-
-FormulaRead<double> FormulaParser::otherOperand(Cursor p) {
-    using detail::ByteClass;
-    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*p)];
-    if (kind == ByteClass::Digit || kind == ByteClass::Zero || kind == ByteClass::Hex)
-        return number(p);
-    if (kind == ByteClass::Letter)
-        return named(p);
-    return {fail(p, FormulaError::Syntax), p}; // the end, an operator, a comparison, a stray byte
-}
-
-FormulaRead<double> FormulaParser::number(Cursor p) {
+// A number that is not a plain integer: real, hexadecimal or malformed.
+Step number(const char* p, std::string& scratch) {
     FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
     p = scanner.position();
     switch (scanner.token().kind) {
     case TokenKind::HexNumber:
-        return {static_cast<double>(scanner.hexValue()), p};
+        return {static_cast<double>(scanner.hexValue()), p, Next::Operand};
     case TokenKind::IntegerNumber:
-    case TokenKind::RealNumber: {
-        const double value = finite(p, scanner.decimalValue(m_scratch)); // "1e400" overflows
-        return {value, p};
-    }
+    case TokenKind::RealNumber:
+        return checked(scanner.decimalValue(scratch), p); // "1e400" overflows
     default:
-        return {fail(p, FormulaError::Syntax), p}; // ".", "2e", "$", "0x"
+        return syntaxError(p); // ".", "2e", "$", "0x"
     }
 }
 
-FormulaRead<double> FormulaParser::named(Cursor p) {
+// A constant, or the name of a function with its "(" (the frame is filled in).
+Step named(const char* p, FormulaParser::Frame& frame) {
     FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
     p = scanner.position();
     const std::string_view name = scanner.text();
-    if (const FormulaFunction* function = findFormulaFunction(name))
-        return functionCall(p, *function);
+    if (const FormulaFunction* function = findFormulaFunction(name)) {
+        if (*p != '(')
+            return syntaxError(p);
+        frame = {FormulaParser::FrameKind::Function, 0, function, nullptr, {0.0, 0.0}};
+        return {0.0, skipBlanks(p + 1), Next::Frame};
+    }
     if (const auto constant = findFormulaConstant(name))
-        return {*constant, p};
-    return {fail(p, FormulaError::Syntax), p};
-}
-
-// After the name. The arity is checked here for every function: a surplus argument is refused
-// as soon as its "," is read, a missing one at ")". Functions of any number of arguments are
-// folded pairwise, so no list of arguments is kept.
-FormulaRead<double> FormulaParser::functionCall(Cursor p, const FormulaFunction& function) {
-    if (!enterNesting(p) || !take(p, '('))
-        return {0.0, p};
-    FormulaRead<double> read = comparison(p);
-    p = read.cursor;
-    double arguments[2] = {read.value, 0.0};
-    if (m_failed)
-        return {0.0, p};
-    int count = 1;
-    while (*p == ',') {
-        if (count == function.maxArguments)
-            return {fail(p, FormulaError::Syntax), p};
-        read = comparison(skipBlanks(p + 1));
-        p = read.cursor;
-        if (m_failed)
-            return {0.0, p};
-        if (function.maxArguments == kUnboundedArguments) {
-            arguments[1] = read.value;
-            arguments[0] = function.apply(arguments, 2, m_angleFactor);
-        } else {
-            arguments[count++] = read.value;
-        }
-    }
-    if (count < function.minArguments)
-        return {fail(p, FormulaError::Syntax), p};
-    if (!take(p, ')'))
-        return {0.0, p};
-    --m_nesting;
-    const double value = finite(p, function.apply(arguments, count, m_angleFactor));
-    return {value, p};
-}
-
-// At "%". Mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket
-// or the end; that is settled here with two looks, everything else out of line.
-double FormulaParser::argumentReference(Cursor& p) {
-    const Cursor q = skipBlanks(p + 1);
-    if (isDecimalDigit(*q)) [[likely]] {
-        const auto index = static_cast<std::size_t>(*q - '1'); // "%0" wraps around to the largest
-        const Cursor after = skipBlanks(q + 1);
-        if (detail::kEndsPlainReference[static_cast<unsigned char>(*after)] && index < m_arguments.count)
-            [[likely]] {
-            p = after;
-            return plainArgument(p, index);
-        }
-    }
-    const FormulaRead<double> other = otherArgumentReference(p);
-    p = other.cursor;
-    return other.value;
-}
-
-// At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
-// token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-FormulaRead<double> FormulaParser::otherArgumentReference(Cursor p) {
-    Cursor q = skipBlanks(p + 1);
-    std::size_t k = 0;
-    if (isDecimalDigit(*q) && !isDecimalDigit(q[1])) {
-        k = static_cast<std::size_t>(*q - '0');
-        const char* end = integerTokenEnd(q, q + 1);
-        if (end == nullptr)
-            return {fail(p, FormulaError::Syntax), p}; // "%1.5", "%0x1", "%1e"
-        q = end;
-    } else {
-        const FormulaRead<std::size_t> number = longArgumentNumber(q);
-        q = number.cursor;
-        k = number.value;
-        if (m_failed)
-            return {0.0, q};
-    }
-    p = q;
-    if (k - 1 < m_arguments.count) { // k = 0 wraps around to the largest index
-        if (*p == '(' || *p == '[')
-            return argumentForm(p, m_arguments.sources[k - 1]);
-        const double value = plainArgument(p, k - 1);
-        return {value, p};
-    }
-    if (k == 0)
-        return {m_arguments.lastResult, p};
-    return {fail(p, FormulaError::Syntax), p};
+        return {*constant, p, Next::Operand};
+    return syntaxError(p);
 }
 
 // The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
 // as an index; a number of more digits than any argument count has is simply too large.
-FormulaRead<std::size_t> FormulaParser::longArgumentNumber(Cursor p) {
+struct ArgumentNumber {
+    std::size_t k;
+    const char* cursor; // nullptr when no integer number stands there
+};
+
+ArgumentNumber argumentNumber(const char* p) {
     constexpr std::ptrdiff_t kMostDigits = 12;
     constexpr std::size_t kTooLarge = std::size_t{1} << 40;
-    const char* begin = p;
-    const char* digitsEnd = begin;
+    const char* digitsEnd = p;
     while (isDecimalDigit(*digitsEnd))
         ++digitsEnd;
-    const char* end = digitsEnd == begin ? nullptr : integerTokenEnd(begin, digitsEnd);
-    if (end == nullptr) {
-        fail(p, FormulaError::Syntax);
-        return {0, p};
-    }
-    if (digitsEnd - begin > kMostDigits)
+    const char* end = digitsEnd == p ? nullptr : integerTokenEnd(p, digitsEnd);
+    if (end == nullptr) // "%", "%x", "%1.5", "%0x1", "%1e"
+        return {0, nullptr};
+    if (digitsEnd - p > kMostDigits)
         return {kTooLarge, end};
     std::size_t k = 0;
-    for (const char* digit = begin; digit < digitsEnd; ++digit)
+    for (const char* digit = p; digit < digitsEnd; ++digit)
         k = k * 10 + static_cast<std::size_t>(*digit - '0');
     return {k, end};
 }
 
-// A source is asked once per evaluation; later references use what it answered. A variable is
-// read and a source that answers numbers through a plain function asked here, the others out
-// of line.
-double FormulaParser::plainArgument(Cursor& p, std::size_t index) {
-    FormulaArgumentSlot& slot = m_arguments.slots[index];
-    if (slot.readIn == m_arguments.evaluation)
-        return slot.answer;
-    // An empty answer, or no source connected, counts as 0.
-    double answer = 0.0;
-    if (slot.number != nullptr) [[likely]] {
-        const std::optional<double> number = slot.number(slot.context, kNoParameter);
-        if (number)
-            answer = *number;
-    } else if (slot.context != nullptr) [[likely]] {
-        answer = *static_cast<const double*>(slot.context); // a variable
-    } else {
-        answer = askSource(m_arguments.sources[index]);
+// At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
+// token after the number (blanks may stand before it, so "%1 (2)" is the call form).
+Step argumentReference(const char* p, const FormulaArguments& arguments, FormulaParser::Frame& frame) {
+    const ArgumentNumber number = argumentNumber(skipBlanks(p + 1));
+    if (number.cursor == nullptr)
+        return syntaxError(p);
+    p = number.cursor;
+    const std::size_t k = number.k;
+    if (k - 1 < arguments.count) { // k = 0 wraps around to the largest index
+        const ArgumentSource& source = arguments.sources[k - 1];
+        if (*p == '(') {
+            frame = {FormulaParser::FrameKind::ArgumentCall, 0, nullptr, &source, {0.0, 0.0}};
+            return {0.0, skipBlanks(p + 1), Next::Frame};
+        }
+        if (*p == '[') {
+            frame = {FormulaParser::FrameKind::ArgumentItem, 0, nullptr, &source, {0.0, 0.0}};
+            return {0.0, skipBlanks(p + 1), Next::Frame};
+        }
+        FormulaArgumentSlot& slot = arguments.slots[k - 1];
+        if (slot.readIn != arguments.evaluation && !readArgument(slot, arguments.evaluation))
+            return calculationError(p);
+        return {slot.answer, p, Next::Operand};
     }
-    if (!std::isfinite(answer)) [[unlikely]]
-        return fail(p, FormulaError::Calculation);
-    slot.answer = answer;
-    slot.readIn = m_arguments.evaluation;
-    return answer;
+    if (k == 0)
+        return {arguments.lastResult, p, Next::Operand};
+    return syntaxError(p);
 }
 
-double FormulaParser::askSource(const ArgumentSource& source) {
-    return ask(source, kNoParameter).value_or(0.0);
-}
-
-FormulaRead<double> FormulaParser::argumentForm(Cursor p, const ArgumentSource& source) {
-    return *p == '(' ? argumentCall(p, source) : argumentItem(p, source);
-}
-
-// At "(": "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
-FormulaRead<double> FormulaParser::argumentCall(Cursor p, const ArgumentSource& source) {
-    if (!enterNesting(p) || !take(p, '('))
-        return {0.0, p};
-    const FormulaRead<double> parameter = comparison(p);
-    p = parameter.cursor;
-    if (m_failed || !take(p, ')'))
-        return {0.0, p};
-    --m_nesting;
-    const std::optional<double> answer = ask(source, parameter.value);
-    if (!answer)
-        return {fail(p, FormulaError::Calculation), p};
-    const double value = finite(p, *answer);
-    return {value, p};
-}
-
-// At "[": "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
-// holding neither fails as soon as the first index is known.
-FormulaRead<double> FormulaParser::argumentItem(Cursor p, const ArgumentSource& source) {
-    if (!enterNesting(p) || !take(p, '['))
-        return {0.0, p};
-    const FormulaRead<double> first = comparison(p);
-    p = first.cursor;
-    if (m_failed)
-        return {0.0, p};
-    if (!source.listItem && !source.tableCell)
-        return {fail(p, FormulaError::Calculation), p};
-    std::optional<ArgumentValue> answer;
-    if (*p == ',') {
-        const FormulaRead<double> second = comparison(skipBlanks(p + 1));
-        p = second.cursor;
-        if (m_failed || !take(p, ']'))
-            return {0.0, p};
-        const auto row = tableIndex(first.value);
-        const auto column = tableIndex(second.value);
-        if (!source.tableCell || !row || !column)
-            return {fail(p, FormulaError::Calculation), p};
-        answer = source.tableCell(*row, *column);
-    } else {
-        if (!take(p, ']'))
-            return {0.0, p};
-        if (!source.listItem)
-            return {fail(p, FormulaError::Calculation), p};
-        answer = source.listItem(first.value);
+// Every operand but a plain integer, a bracket and a plain "%k" of one digit: numbers, names,
+// argument references, and whatever is not an operand at all.
+[[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments, FormulaParser::Frame& frame,
+                                    std::string& scratch) {
+    using detail::ByteClass;
+    switch (detail::kByteClasses[static_cast<unsigned char>(*p)]) {
+    case ByteClass::Digit:
+    case ByteClass::Zero:
+    case ByteClass::Hex:
+        return number(p, scratch);
+    case ByteClass::Letter:
+        return named(p, frame);
+    case ByteClass::Delimiter:
+        if (*p == '%')
+            return argumentReference(p, arguments, frame);
+        break;
+    case ByteClass::Operator:
+        if (isSign(*p))
+            return {0.0, p, Next::Sign};
+        break;
+    default:
+        break;
     }
-    --m_nesting;
-    // A missing item and an empty cell alike are errors.
-    const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
-    if (!number)
-        return {fail(p, FormulaError::Calculation), p};
-    const double value = finite(p, *number);
-    return {value, p};
+    return syntaxError(p); // the end, an operator, a comparison, a stray byte
+}
+
+// At the end of the operand list of a function call or an argument form, all of its operators
+// applied: `value` is its last argument or index, p at the byte that ended it. A "," goes on
+// with the next one; anything else closes the frame.
+[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaParser::Frame& frame, double angleFactor) {
+    using Kind = FormulaParser::FrameKind;
+    switch (frame.kind) {
+    case Kind::Function: {
+        // The arity is checked here: a surplus argument is refused as soon as its "," is read, a
+        // missing one at ")". Functions of any number of arguments are folded pairwise, so no
+        // list of arguments is kept.
+        const FormulaFunction& function = *frame.function;
+        const bool more = *p == ',';
+        if (more && frame.count + 1 == function.maxArguments)
+            return syntaxError(p);
+        if (frame.count == 0) {
+            frame.arguments[0] = value;
+            frame.count = 1;
+        } else if (function.maxArguments == kUnboundedArguments) {
+            frame.arguments[1] = value;
+            frame.arguments[0] = function.apply(frame.arguments, 2, angleFactor);
+        } else {
+            frame.arguments[frame.count++] = value;
+        }
+        if (more)
+            return {0.0, skipBlanks(p + 1), Next::SignedOperand};
+        if (frame.count < function.minArguments || *p != ')')
+            return syntaxError(p);
+        return checked(function.apply(frame.arguments, frame.count, angleFactor), skipBlanks(p + 1));
+    }
+    case Kind::ArgumentCall: {
+        // "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
+        if (*p != ')')
+            return syntaxError(p);
+        p = skipBlanks(p + 1);
+        const std::optional<double> answer = ask(*frame.source, value);
+        return answer ? checked(*answer, p) : calculationError(p);
+    }
+    case Kind::ArgumentItem: {
+        // "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
+        // holding neither fails as soon as the first index is known; a missing item and an
+        // empty cell alike are errors.
+        const ArgumentSource& source = *frame.source;
+        std::optional<ArgumentValue> answer;
+        if (frame.count == 0) {
+            if (!source.listItem && !source.tableCell)
+                return calculationError(p);
+            if (*p == ',') {
+                frame.arguments[0] = value;
+                frame.count = 1;
+                return {0.0, skipBlanks(p + 1), Next::SignedOperand};
+            }
+            if (*p != ']')
+                return syntaxError(p);
+            p = skipBlanks(p + 1);
+            if (!source.listItem)
+                return calculationError(p);
+            answer = source.listItem(value);
+        } else {
+            if (*p != ']')
+                return syntaxError(p);
+            p = skipBlanks(p + 1);
+            const auto row = tableIndex(frame.arguments[0]);
+            const auto column = tableIndex(value);
+            if (!source.tableCell || !row || !column)
+                return calculationError(p);
+            answer = source.tableCell(*row, *column);
+        }
+        const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
+        return number ? checked(*number, p) : calculationError(p);
+    }
+    case Kind::Whole:
+    case Kind::Bracket:
+        break;
+    }
+    return syntaxError(p);
+}
+
+} // namespace
+
+std::optional<double> askArgumentSource(const void* source, std::optional<double> parameter) {
+    return ask(*static_cast<const ArgumentSource*>(source), parameter);
+}
+
+FormulaParser::FormulaParser()
+    : m_waiting(new Waiting[(kMaxFormulaNesting + 1) * (kLevelsPerFrame + 1)]),
+      m_frames(new Frame[kMaxFormulaNesting + 2]) {
+    // The bottom of both stacks: the whole formula's mark and frame, never overwritten.
+    m_waiting[0] = {0.0, BinaryOperator::None, kMarkLevel};
+    m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
+}
+
+FormulaOutcome FormulaParser::run(const char* text, const FormulaArguments& arguments, double angleFactor,
+                                  std::string& numberScratch) {
+    // In locals: a store to a slot could otherwise change them for all the compiler knows.
+    FormulaArgumentSlot* const slots = arguments.slots;
+    const std::uint32_t evaluation = arguments.evaluation;
+    // The indices of "%1" ... "%9" that have a source.
+    const std::size_t plainReferenceLimit = arguments.count < 9 ? arguments.count : 9;
+
+    const char* p = skipBlanks(text);
+    Waiting* top = m_waiting.get();
+    Frame* frame = m_frames.get();
+    Frame* const deepest = frame + kMaxFormulaNesting;
+    double value;
+    Follower follower; // what follows an operand
+
+    for (;;) {
+        // An operand, after any brackets that open before it.
+        if (*p == '%') {
+            // Mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket
+            // or the end; that is settled here with a look or two, everything else out of line.
+            // "%0" and a "%" without a digit wrap around to the largest index.
+            const std::size_t index = std::size_t{static_cast<unsigned char>(p[1])} - '1';
+            if (index < plainReferenceLimit) [[likely]] {
+                const char* after = p + 2;
+                auto following = kAfterPlainReference[static_cast<unsigned char>(*after)];
+                if (following == AfterPlainReference::Blank) {
+                    after = skipBlanks(after + 1);
+                    following = kAfterPlainReference[static_cast<unsigned char>(*after)];
+                }
+                if (following == AfterPlainReference::End) [[likely]] {
+                    FormulaArgumentSlot& slot = slots[index];
+                    if (slot.readIn != evaluation && !readArgument(slot, evaluation)) [[unlikely]]
+                        return {0.0, FormulaError::Calculation};
+                    value = slot.answer;
+                    p = after;
+                    goto operatorAhead;
+                }
+            }
+        } else if (*p == '(') {
+            if (frame == deepest) [[unlikely]]
+                return {0.0, FormulaError::Syntax};
+            (++frame)->kind = FrameKind::Bracket;
+            *++top = {0.0, BinaryOperator::None, kMarkLevel};
+            ++p;
+            continue;
+        } else if (isFormulaBlank(*p)) {
+            p = skipBlanks(p + 1);
+            continue;
+        } else if (isDecimalDigit(*p)) {
+            // The text-to-number rule for digits alone, step by step as it reads them.
+            const char* digit = p;
+            double number = 0.0;
+            do {
+                number = number * 10.0 + static_cast<double>(*digit - '0');
+                ++digit;
+            } while (isDecimalDigit(*digit));
+            if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
+                if (!std::isfinite(number)) [[unlikely]] // a few hundred digits
+                    return {0.0, FormulaError::Calculation};
+                value = number;
+                p = end;
+                goto operatorAhead;
+            }
+        }
+        {
+            // frame[1] is filled in only when a frame opens; there is one to spare beyond the deepest.
+            const Step step = otherOperand(p, arguments, frame[1], numberScratch);
+            p = step.cursor;
+            switch (step.next) {
+            case Next::Operand:
+                value = step.value;
+                goto operatorAhead;
+            case Next::Frame:
+                if (frame == deepest)
+                    return {0.0, FormulaError::Syntax};
+                ++frame;
+                *++top = {0.0, BinaryOperator::None, kMarkLevel};
+                continue;
+            case Next::Sign: {
+                // A prefix sign where one may stand: at the start of an operand list, after a
+                // comparison, "div" or "mod". "-x" is "-0.0 - x" for every x, 0 and -0 included,
+                // and binds tighter than "^"; "+x" is x.
+                const BinaryOperator before = top->op;
+                if (top->level == kMarkLevel || levelOf(before) == OperatorLevel::Comparison ||
+                    before == BinaryOperator::Div || before == BinaryOperator::Mod) {
+                    const char sign = *p;
+                    p = skipBlanks(p + 1);
+                    if (isSign(*p)) // "- -1"
+                        return {0.0, FormulaError::Syntax};
+                    if (sign == '-')
+                        *++top = {-0.0, BinaryOperator::Minus, kSignLevel};
+                    continue;
+                }
+                if (levelOf(before) == OperatorLevel::Logical) // "1 and -1"
+                    return {0.0, FormulaError::Syntax};
+                // An arithmetic operator followed by a sign ("2*-3") is no operator: the list
+                // ends before it, with the operator a token that no frame closes with.
+                value = top->left;
+                --top;
+                do
+                    --p;
+                while (isFormulaBlank(*p));
+                follower = {BinaryOperator::None, kEndLevel};
+                goto applyWaiting;
+            }
+            case Next::SignedOperand:
+            case Next::SyntaxError:
+                break;
+            case Next::CalculationError:
+                return {0.0, FormulaError::Calculation};
+            }
+            return {0.0, FormulaError::Syntax};
+        }
+
+    operatorAhead:
+        // After an operand: an operator, or the end of the operand list.
+        for (;;) {
+            follower = kFollowers[static_cast<unsigned char>(*p)];
+            if (follower.level >= kBlankAhead) [[unlikely]] {
+                if (follower.level == kBlankAhead) {
+                    p = skipBlanks(p + 1);
+                    continue;
+                }
+                // A comparison or a name: the operator found there, with p on its last byte.
+                const OperatorAhead ahead = operatorAhead(p, follower.level);
+                follower = {ahead.op, ahead.level};
+                if (follower.level != kEndLevel)
+                    p = ahead.cursor - 1;
+            }
+
+        applyWaiting:
+            // Every waiting operator that binds at least as tight has its right operand now.
+            while (top->level >= follower.level) {
+                const BinaryOperator op = top->op;
+                if (op == BinaryOperator::Times) [[likely]]
+                    value = top->left * value;
+                else if (op == BinaryOperator::Plus)
+                    value = top->left + value;
+                else
+                    value = applyOther(op, top->left, value);
+                if (!std::isfinite(value)) [[unlikely]]
+                    return {0.0, FormulaError::Calculation};
+                --top;
+            }
+
+            if (follower.level != kEndLevel) [[likely]] {
+                *++top = {value, follower.op, follower.level};
+                ++p;
+                break; // to its right operand
+            }
+
+            // The end of a frame's operand list; `top` is its mark.
+            if (frame->kind == FrameKind::Bracket) [[likely]] {
+                if (*p != ')') [[unlikely]]
+                    return {0.0, FormulaError::Syntax};
+                ++p;
+                --frame;
+                --top;
+                continue;
+            }
+            if (frame->kind == FrameKind::Whole) {
+                // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing.
+                if (*p != kFormulaEndMark)
+                    return {0.0, FormulaError::Syntax};
+                return {value, FormulaError::None};
+            }
+            const Step step = endOfList(p, value, *frame, angleFactor);
+            p = step.cursor;
+            if (step.next == Next::Operand) {
+                value = step.value;
+                --frame;
+                --top;
+                continue;
+            }
+            if (step.next == Next::SignedOperand)
+                break;
+            return {0.0, step.next == Next::CalculationError ? FormulaError::Calculation : FormulaError::Syntax};
+        }
+    }
 }
 
 } // namespace vertix
