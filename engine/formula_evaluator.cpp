@@ -19,13 +19,13 @@ THIMathParse::THIMathParse(Settings settings)
     : m_settings(std::move(settings)),
       m_lastResult(m_settings.defaultValue),
       m_text(m_settings.formula + kFormulaEndMark),
-      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0),
-      m_parser(std::make_unique<FormulaParser>()) {
+      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0) {
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
     m_slots.resize(count);
     for (std::size_t index = 0; index < count; ++index)
-        m_slots[index] = {askArgumentSource, &m_sources[index], 0.0, 0};
+        m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
+    m_parser = std::make_unique<FormulaParser>(m_text.c_str(), m_sources.data(), m_slots.data(), count, m_angleFactor);
 }
 
 THIMathParse::~THIMathParse() = default;
@@ -36,8 +36,8 @@ void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
         m_sources[index] = std::move(source);
         const ArgumentSource& kept = m_sources[index];
         m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
-                         : kept.number != nullptr ? FormulaArgumentSlot{kept.number, kept.numberContext, 0.0, 0}
-                                                  : FormulaArgumentSlot{askArgumentSource, &kept, 0.0, 0};
+                         : kept.number != nullptr ? FormulaArgumentSlot{readSourceNumber, &kept, 0.0, 0}
+                                                  : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
     }
 }
 
@@ -64,11 +64,9 @@ void THIMathParse::evaluate() {
     if (m_lastFailed)
         m_lastResult = m_settings.defaultValue;
 
-    const FormulaArguments arguments{m_sources.data(), m_slots.data(), m_slots.size(), m_evaluationCount,
-                                     m_lastResult};
     FormulaOutcome outcome;
     try {
-        outcome = m_parser->run(m_text.c_str(), arguments, m_angleFactor, m_numberScratch);
+        outcome = m_parser->run(m_evaluationCount, m_lastResult);
     } catch (...) {
         // A source that throws cannot give a number: the evaluation fails like any other
         // calculation, and nothing escapes to the caller.

@@ -36,12 +36,12 @@ struct ArgumentSource {
     const double* variable = nullptr;
 };
 
-// What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a plain
-// function and its context, or without a function the variable that `context` points to),
-// what it answered, and in which evaluation (a source is asked again once the count moves on,
-// so nothing needs clearing before an evaluation). 32 bytes, so that finding one is a shift.
+// What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a function
+// given `context`, or without one the variable that `context` points to), what it answered,
+// and in which evaluation (a source is asked again once the count moves on, so nothing needs
+// clearing before an evaluation). 32 bytes, so that finding one is a shift.
 struct FormulaArgumentSlot {
-    ArgumentSource::NumberAnswer number = nullptr;
+    double (*read)(const void* context) = nullptr; // an empty answer gives 0
     const void* context = nullptr;
     double answer = 0.0;
     std::uint32_t readIn = 0;
@@ -98,8 +98,7 @@ private:
     std::vector<ArgumentSource> m_sources;     // source k at k - 1
     std::vector<FormulaArgumentSlot> m_slots;  // likewise
     std::uint32_t m_evaluationCount = 0;
-    std::string m_numberScratch;           // reused for numbers written with blanks
-    std::unique_ptr<FormulaParser> m_parser; // its stacks are allocated once
+    std::unique_ptr<FormulaParser> m_parser; // reads m_text, m_sources and m_slots
     std::function<void(double)> m_resultReceiver;
     std::function<void(std::int32_t)> m_integerResultReceiver;
     std::function<void(int)> m_errorReceiver;

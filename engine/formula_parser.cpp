@@ -152,11 +152,6 @@ std::optional<double> ask(const ArgumentSource& source, std::optional<double> pa
 // a byte at a time and read back whole to be passed in a register, which stalls.
 constexpr std::optional<double> kNoParameter;
 
-// What the plain function of a slot answers to a plain "%k"; an empty answer counts as 0.
-[[gnu::noinline]] double askSlot(const FormulaArgumentSlot& slot) {
-    return slot.number(slot.context, kNoParameter).value_or(0.0);
-}
-
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
     const double whole = roundHalfEven(v);
@@ -170,8 +165,8 @@ std::optional<std::int32_t> tableIndex(double v) {
 // operation could use; otherwise the answer is kept for the later references.
 [[gnu::always_inline]] inline bool readArgument(FormulaArgumentSlot& slot, std::uint32_t evaluation) {
     double answer;
-    if (slot.number != nullptr) [[unlikely]]
-        answer = askSlot(slot);
+    if (slot.read != nullptr) [[unlikely]]
+        answer = slot.read(slot.context);
     else
         answer = *static_cast<const double*>(slot.context);
     if (!std::isfinite(answer)) [[unlikely]]
@@ -416,28 +411,47 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 
 } // namespace
 
-std::optional<double> askArgumentSource(const void* source, std::optional<double> parameter) {
-    return ask(*static_cast<const ArgumentSource*>(source), parameter);
+// Neither builds an optional of its own to pass on or give back: built in memory a part at a
+// time and read back whole, it stalls the read.
+double readSourceNumber(const void* source) {
+    const auto& kept = *static_cast<const ArgumentSource*>(source);
+    return kept.number(kept.numberContext, kNoParameter).value_or(0.0);
 }
 
-FormulaParser::FormulaParser()
-    : m_waiting(new Waiting[(kMaxFormulaNesting + 1) * (kLevelsPerFrame + 1)]),
+double readSourceValue(const void* source) {
+    const auto& kept = *static_cast<const ArgumentSource*>(source);
+    if (!kept.value)
+        return 0.0;
+    const ArgumentValue answer = kept.value(std::nullopt);
+    if (const auto* real = std::get_if<double>(&answer))
+        return *real;
+    if (const auto* integer = std::get_if<std::int64_t>(&answer))
+        return static_cast<double>(*integer);
+    if (const auto* text = std::get_if<std::string>(&answer))
+        return textToNumber(*text);
+    return 0.0;
+}
+
+FormulaParser::FormulaParser(const char* text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
+                             std::size_t count, double angleFactor)
+    : m_text(text), m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
+      m_waiting(new Waiting[(kMaxFormulaNesting + 1) * (kLevelsPerFrame + 1)]),
       m_frames(new Frame[kMaxFormulaNesting + 2]) {
     // The bottom of both stacks: the whole formula's mark and frame, never overwritten.
     m_waiting[0] = {0.0, BinaryOperator::None, kMarkLevel};
     m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
 }
 
-FormulaOutcome FormulaParser::run(const char* text, const FormulaArguments& arguments, double angleFactor,
-                                  std::string& numberScratch) {
+FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
+    m_arguments.evaluation = evaluation;
+    m_arguments.lastResult = lastResult;
     // In locals: a store to a slot could otherwise change them for all the compiler knows.
-    FormulaArgumentSlot* const slots = arguments.slots;
-    const std::uint32_t evaluation = arguments.evaluation;
+    FormulaArgumentSlot* const slots = m_arguments.slots;
     // The indices of "%1" ... "%9" that have a source.
-    const std::size_t plainReferenceLimit = arguments.count < 9 ? arguments.count : 9;
+    const std::size_t plainReferenceLimit = m_arguments.count < 9 ? m_arguments.count : 9;
 
-    const char* p = skipBlanks(text);
-    Waiting* top = m_waiting.get();
+    const char* p = skipBlanks(m_text);
+    Waiting* top = m_waiting.get(); // the whole formula's mark
     Frame* frame = m_frames.get();
     Frame* const deepest = frame + kMaxFormulaNesting;
     double value;
@@ -494,7 +508,7 @@ FormulaOutcome FormulaParser::run(const char* text, const FormulaArguments& argu
         }
         {
             // frame[1] is filled in only when a frame opens; there is one to spare beyond the deepest.
-            const Step step = otherOperand(p, arguments, frame[1], numberScratch);
+            const Step step = otherOperand(p, m_arguments, frame[1], m_numberScratch);
             p = step.cursor;
             switch (step.next) {
             case Next::Operand:
@@ -594,7 +608,7 @@ FormulaOutcome FormulaParser::run(const char* text, const FormulaArguments& argu
                     return {0.0, FormulaError::Syntax};
                 return {value, FormulaError::None};
             }
-            const Step step = endOfList(p, value, *frame, angleFactor);
+            const Step step = endOfList(p, value, *frame, m_angleFactor);
             p = step.cursor;
             if (step.next == Next::Operand) {
                 value = step.value;

@@ -31,9 +31,11 @@ struct FormulaArguments {
     double lastResult; // "%0"
 };
 
-// What `source`, an ArgumentSource, answers as a number; nothing for an empty answer or an
-// unconnected source. The plain function of a source's slot when the source has none.
-std::optional<double> askArgumentSource(const void* source, std::optional<double> parameter);
+// What `source`, an ArgumentSource, answers to a plain "%k" through its `number` function, or
+// through its `value` callable (an unconnected one answers empty); an empty answer gives 0.
+// They read a slot's source.
+double readSourceNumber(const void* source);
+double readSourceValue(const void* source);
 
 // What one evaluation gives: its value, or the error that ended it. Two words, so it comes back
 // in registers.
@@ -59,15 +61,16 @@ struct FormulaOutcome {
 // operators bind ever tighter, so a frame holds at most one per level.
 class FormulaParser {
 public:
-    FormulaParser();
+    // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
+    // their slots; all of them outlive the parser and stay where they are.
+    FormulaParser(const char* text, const ArgumentSource* sources, FormulaArgumentSlot* slots, std::size_t count,
+                  double angleFactor);
     FormulaParser(const FormulaParser&) = delete;
     FormulaParser& operator=(const FormulaParser&) = delete;
 
-    // Evaluates the formula `text`, which ends with kFormulaEndMark. numberScratch is kept by
-    // the caller for numbers written with blanks, so that it is reused from one evaluation to
-    // the next.
-    FormulaOutcome run(const char* text, const FormulaArguments& arguments, double angleFactor,
-                       std::string& numberScratch);
+    // One evaluation: the sources are asked again in evaluation `evaluation` (a number that no
+    // slot has been read in); "%0" is lastResult.
+    FormulaOutcome run(std::uint32_t evaluation, double lastResult);
 
     // Where a frame was opened: its kind and what closing it needs.
     enum class FrameKind : std::uint8_t { Whole, Bracket, Function, ArgumentCall, ArgumentItem };
@@ -90,6 +93,10 @@ public:
 private:
     static constexpr std::size_t kLevelsPerFrame = 6;
 
+    const char* m_text;
+    FormulaArguments m_arguments;
+    double m_angleFactor;
+    std::string m_numberScratch; // for numbers written with blanks, reused
     std::unique_ptr<Waiting[]> m_waiting;
     std::unique_ptr<Frame[]> m_frames;
 };
