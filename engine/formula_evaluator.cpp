@@ -26,6 +26,7 @@ THIMathParse::THIMathParse(Settings settings)
     for (std::size_t index = 0; index < count; ++index)
         m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
     m_parser = std::make_unique<FormulaParser>(m_text.c_str(), m_sources.data(), m_slots.data(), count, m_angleFactor);
+    m_parser->sourcesChanged();
 }
 
 THIMathParse::~THIMathParse() = default;
@@ -38,6 +39,7 @@ void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
         m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
                          : kept.number != nullptr ? FormulaArgumentSlot{readSourceNumber, &kept, 0.0, 0}
                                                   : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
+        m_parser->sourcesChanged();
     }
 }
 

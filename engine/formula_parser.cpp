@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vertix {
@@ -81,6 +82,15 @@ constexpr std::array<Follower, 256> kFollowers = followers();
     return p;
 }
 
+// Formulas are mostly written with single spaces between tokens, which this passes with one
+// look; more blanks, or a TAB, are passed where they are found. A branch rather than arithmetic
+// on the byte, so that where the reading goes on is predicted, not waited for.
+[[gnu::always_inline]] inline const char* passSpace(const char* p) {
+    if (*p == ' ')
+        ++p;
+    return p;
+}
+
 [[gnu::always_inline]] inline bool isSign(char c) { return c == '+' || c == '-'; }
 
 // left op right for every operator but "*" and "+", which the loop applies itself.
@@ -92,6 +102,15 @@ constexpr std::array<Follower, 256> kFollowers = followers();
     if (op == BinaryOperator::Power)
         return formulaPower(left, right);
     return applyNamedOrComparison(op, left, right);
+}
+
+// With variables only, a value that is not finite is a calculation that has failed, and it goes
+// on until the evaluation ends or asks anything: "*" and "+" keep it one, and so does this, for
+// the operators that could turn it finite (1 / inf is 0, inf > 1 is 1).
+[[gnu::noinline]] double applyOtherKeepingFailure(BinaryOperator op, double left, double right) {
+    if (!std::isfinite(left) || !std::isfinite(right))
+        return std::numeric_limits<double>::quiet_NaN();
+    return applyOther(op, left, right);
 }
 
 // For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
@@ -442,7 +461,28 @@ FormulaParser::FormulaParser(const char* text, const ArgumentSource* sources, Fo
     m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
 }
 
+bool FormulaParser::anyNotFinite(const Waiting* top, double value) const {
+    if (!std::isfinite(value))
+        return true;
+    for (const Waiting* waiting = m_waiting.get() + 1; waiting <= top; ++waiting)
+        if (!std::isfinite(waiting->left))
+            return true;
+    return false;
+}
+
+void FormulaParser::sourcesChanged() {
+    m_variablesOnly = true;
+    for (std::size_t index = 0; index < m_arguments.count; ++index)
+        if (m_arguments.slots[index].read != nullptr)
+            m_variablesOnly = false;
+}
+
 FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
+    return m_variablesOnly ? runWith<true>(evaluation, lastResult) : runWith<false>(evaluation, lastResult);
+}
+
+template <bool kVariablesOnly>
+FormulaOutcome FormulaParser::runWith(std::uint32_t evaluation, double lastResult) {
     m_arguments.evaluation = evaluation;
     m_arguments.lastResult = lastResult;
     // In locals: a store to a slot could otherwise change them for all the compiler knows.
@@ -455,7 +495,19 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
     Frame* frame = m_frames.get();
     Frame* const deepest = frame + kMaxFormulaNesting;
     double value;
-    Follower follower; // what follows an operand
+    // What follows an operand: an operator and its level. Two variables rather than a Follower,
+    // which the compiler would keep packed in one register.
+    BinaryOperator op;
+    std::uint8_t level;
+
+    // A syntax error ends the evaluation, unless a calculation failed before it: with variables
+    // only, that shows in a value still waiting (or `live`, the value at hand).
+    const auto syntaxError = [this](const Waiting* top, double live) -> FormulaOutcome {
+        if constexpr (kVariablesOnly)
+            if (anyNotFinite(top, live))
+                return {0.0, FormulaError::Calculation};
+        return {0.0, FormulaError::Syntax};
+    };
 
     for (;;) {
         // An operand, after any brackets that open before it.
@@ -465,7 +517,7 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
             // "%0" and a "%" without a digit wrap around to the largest index.
             const std::size_t index = std::size_t{static_cast<unsigned char>(p[1])} - '1';
             if (index < plainReferenceLimit) [[likely]] {
-                const char* after = p + 2;
+                const char* after = passSpace(p + 2);
                 auto following = kAfterPlainReference[static_cast<unsigned char>(*after)];
                 if (following == AfterPlainReference::Blank) {
                     after = skipBlanks(after + 1);
@@ -473,16 +525,22 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
                 }
                 if (following == AfterPlainReference::End) [[likely]] {
                     FormulaArgumentSlot& slot = slots[index];
-                    if (slot.readIn != evaluation && !readArgument(slot, evaluation)) [[unlikely]]
-                        return {0.0, FormulaError::Calculation};
-                    value = slot.answer;
+                    if constexpr (kVariablesOnly) {
+                        // Nothing else runs while an evaluation reads its variables, so every
+                        // read of one gives the same number: no answer needs keeping.
+                        value = *static_cast<const double*>(slot.context);
+                    } else {
+                        if (slot.readIn != evaluation && !readArgument(slot, evaluation)) [[unlikely]]
+                            return {0.0, FormulaError::Calculation};
+                        value = slot.answer;
+                    }
                     p = after;
                     goto operatorAhead;
                 }
             }
         } else if (*p == '(') {
             if (frame == deepest) [[unlikely]]
-                return {0.0, FormulaError::Syntax};
+                return syntaxError(top, 0.0);
             (++frame)->kind = FrameKind::Bracket;
             *++top = {0.0, BinaryOperator::None, kMarkLevel};
             ++p;
@@ -499,7 +557,7 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
                 ++digit;
             } while (isDecimalDigit(*digit));
             if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
-                if (!std::isfinite(number)) [[unlikely]] // a few hundred digits
+                if (!kVariablesOnly && !std::isfinite(number)) [[unlikely]] // a few hundred digits
                     return {0.0, FormulaError::Calculation};
                 value = number;
                 p = end;
@@ -516,7 +574,7 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
                 goto operatorAhead;
             case Next::Frame:
                 if (frame == deepest)
-                    return {0.0, FormulaError::Syntax};
+                    return syntaxError(top, 0.0);
                 ++frame;
                 *++top = {0.0, BinaryOperator::None, kMarkLevel};
                 continue;
@@ -530,13 +588,13 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
                     const char sign = *p;
                     p = skipBlanks(p + 1);
                     if (isSign(*p)) // "- -1"
-                        return {0.0, FormulaError::Syntax};
+                        return syntaxError(top, 0.0);
                     if (sign == '-')
                         *++top = {-0.0, BinaryOperator::Minus, kSignLevel};
                     continue;
                 }
                 if (levelOf(before) == OperatorLevel::Logical) // "1 and -1"
-                    return {0.0, FormulaError::Syntax};
+                    return syntaxError(top, 0.0);
                 // An arithmetic operator followed by a sign ("2*-3") is no operator: the list
                 // ends before it, with the operator a token that no frame closes with.
                 value = top->left;
@@ -544,7 +602,7 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
                 do
                     --p;
                 while (isFormulaBlank(*p));
-                follower = {BinaryOperator::None, kEndLevel};
+                level = kEndLevel;
                 goto applyWaiting;
             }
             case Next::SignedOperand:
@@ -553,51 +611,56 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
             case Next::CalculationError:
                 return {0.0, FormulaError::Calculation};
             }
-            return {0.0, FormulaError::Syntax};
+            return syntaxError(top, 0.0);
         }
 
     operatorAhead:
         // After an operand: an operator, or the end of the operand list.
         for (;;) {
-            follower = kFollowers[static_cast<unsigned char>(*p)];
-            if (follower.level >= kBlankAhead) [[unlikely]] {
-                if (follower.level == kBlankAhead) {
+            op = kFollowers[static_cast<unsigned char>(*p)].op;
+            level = kFollowers[static_cast<unsigned char>(*p)].level;
+            if (level >= kBlankAhead) [[unlikely]] {
+                if (level == kBlankAhead) {
                     p = skipBlanks(p + 1);
                     continue;
                 }
                 // A comparison or a name: the operator found there, with p on its last byte.
-                const OperatorAhead ahead = operatorAhead(p, follower.level);
-                follower = {ahead.op, ahead.level};
-                if (follower.level != kEndLevel)
+                const OperatorAhead ahead = operatorAhead(p, level);
+                op = ahead.op;
+                level = ahead.level;
+                if (level != kEndLevel)
                     p = ahead.cursor - 1;
             }
 
         applyWaiting:
             // Every waiting operator that binds at least as tight has its right operand now.
-            while (top->level >= follower.level) {
-                const BinaryOperator op = top->op;
-                if (op == BinaryOperator::Times) [[likely]]
-                    value = top->left * value;
-                else if (op == BinaryOperator::Plus)
-                    value = top->left + value;
+            while (top->level >= level) {
+                const BinaryOperator waiting = top->op;
+                const double left = top->left;
+                if (waiting == BinaryOperator::Times) [[likely]]
+                    value = left * value;
+                else if (waiting == BinaryOperator::Plus)
+                    value = left + value;
+                else if constexpr (kVariablesOnly)
+                    value = applyOtherKeepingFailure(waiting, left, value);
                 else
-                    value = applyOther(op, top->left, value);
-                if (!std::isfinite(value)) [[unlikely]]
+                    value = applyOther(waiting, left, value);
+                if (!kVariablesOnly && !std::isfinite(value)) [[unlikely]]
                     return {0.0, FormulaError::Calculation};
                 --top;
             }
 
-            if (follower.level != kEndLevel) [[likely]] {
-                *++top = {value, follower.op, follower.level};
-                ++p;
+            if (level != kEndLevel) [[likely]] {
+                *++top = {value, op, level};
+                p = passSpace(p + 1);
                 break; // to its right operand
             }
 
             // The end of a frame's operand list; `top` is its mark.
             if (frame->kind == FrameKind::Bracket) [[likely]] {
                 if (*p != ')') [[unlikely]]
-                    return {0.0, FormulaError::Syntax};
-                ++p;
+                    return syntaxError(top, value);
+                p = passSpace(p + 1);
                 --frame;
                 --top;
                 continue;
@@ -605,9 +668,14 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
             if (frame->kind == FrameKind::Whole) {
                 // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing.
                 if (*p != kFormulaEndMark)
-                    return {0.0, FormulaError::Syntax};
+                    return syntaxError(top, value);
+                if (kVariablesOnly && !std::isfinite(value)) [[unlikely]]
+                    return {0.0, FormulaError::Calculation};
                 return {value, FormulaError::None};
             }
+            // A function, or a source asked: nothing may be left to fail before.
+            if (kVariablesOnly && anyNotFinite(top, value)) [[unlikely]]
+                return {0.0, FormulaError::Calculation};
             const Step step = endOfList(p, value, *frame, m_angleFactor);
             p = step.cursor;
             if (step.next == Next::Operand) {
@@ -618,7 +686,9 @@ FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
             }
             if (step.next == Next::SignedOperand)
                 break;
-            return {0.0, step.next == Next::CalculationError ? FormulaError::Calculation : FormulaError::Syntax};
+            if (step.next == Next::CalculationError)
+                return {0.0, FormulaError::Calculation};
+            return syntaxError(top, 0.0);
         }
     }
 }

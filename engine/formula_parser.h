@@ -71,6 +71,8 @@ public:
     // One evaluation: the sources are asked again in evaluation `evaluation` (a number that no
     // slot has been read in); "%0" is lastResult.
     FormulaOutcome run(std::uint32_t evaluation, double lastResult);
+    // To be called whenever a slot changes.
+    void sourcesChanged();
 
     // Where a frame was opened: its kind and what closing it needs.
     enum class FrameKind : std::uint8_t { Whole, Bracket, Function, ArgumentCall, ArgumentItem };
@@ -93,9 +95,19 @@ public:
 private:
     static constexpr std::size_t kLevelsPerFrame = 6;
 
+    // With every source a variable (or none), nothing else runs while an evaluation reads its
+    // variables: no plain reference needs the answers kept in the slots, and a value that is
+    // not finite may go on until it could turn finite or be seen, since nothing in between is
+    // observable.
+    template <bool kVariablesOnly>
+    FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
+    // Whether `value` or the left operand of an operator waiting at or below `top` is not finite.
+    [[gnu::noinline, gnu::cold]] bool anyNotFinite(const Waiting* top, double value) const;
+
     const char* m_text;
     FormulaArguments m_arguments;
     double m_angleFactor;
+    bool m_variablesOnly = false;
     std::string m_numberScratch; // for numbers written with blanks, reused
     std::unique_ptr<Waiting[]> m_waiting;
     std::unique_ptr<Frame[]> m_frames;
