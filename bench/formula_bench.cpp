@@ -8,12 +8,14 @@
 #include <fparser.hh>
 #include <muParser.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,10 +47,13 @@ void reportAllocations(benchmark::State& state, long before) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
-// The three ways a source can answer: a std::function giving an ArgumentValue, which any
-// source can use; a plain function giving a number, for sources that only answer numbers; and a
-// pointer to a double the owner keeps, read in place like muParser's variables.
-enum class Sources { Callables, NumberFunctions, Variables };
+// The two ways a source can answer: a std::function giving an ArgumentValue, which any source
+// can use, and a pointer to a double the owner keeps, read in place like muParser's variables.
+enum class Sources { Callables, Variables };
+
+// The least of the repetitions besides their mean and median: on a shared machine the others
+// carry whatever else ran at the time.
+double least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 void ourInterpreter(benchmark::State& state, Sources kind) {
     using namespace vertix;
@@ -57,16 +62,10 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
     for (int k = 1; k <= 6; ++k) {
         ArgumentSource source;
         double* value = &values[static_cast<std::size_t>(k - 1)];
-        if (kind == Sources::Callables) {
+        if (kind == Sources::Callables)
             source.value = [value](std::optional<double>) -> ArgumentValue { return *value; };
-        } else if (kind == Sources::Variables) {
+        else
             source.variable = value;
-        } else {
-            source.number = [](const void* context, std::optional<double>) -> std::optional<double> {
-                return *static_cast<const double*>(context);
-            };
-            source.numberContext = value;
-        }
         evaluator.setArgumentSource(k, std::move(source));
     }
     double result = 0.0;
@@ -80,11 +79,10 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables);
-BENCHMARK_CAPTURE(ourInterpreter, numberSources, Sources::NumberFunctions);
+BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables)->ComputeStatistics("min", least);
 // The like-for-like comparison with muParserEvaluateOnly: both read the arguments through
 // pointers to doubles.
-BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables);
+BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables)->ComputeStatistics("min", least);
 
 void muParserEvaluateOnly(benchmark::State& state) {
     std::array<double, 6> values = kArguments;
@@ -102,7 +100,7 @@ void muParserEvaluateOnly(benchmark::State& state) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK(muParserEvaluateOnly);
+BENCHMARK(muParserEvaluateOnly)->ComputeStatistics("min", least);
 
 void muParserParseAndEvaluate(benchmark::State& state) {
     std::array<double, 6> values = kArguments;
@@ -118,7 +116,7 @@ void muParserParseAndEvaluate(benchmark::State& state) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK(muParserParseAndEvaluate);
+BENCHMARK(muParserParseAndEvaluate)->ComputeStatistics("min", least);
 
 void fparserParseAndEvaluate(benchmark::State& state) {
     const std::array<double, 6> values = kArguments;
@@ -132,7 +130,7 @@ void fparserParseAndEvaluate(benchmark::State& state) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK(fparserParseAndEvaluate);
+BENCHMARK(fparserParseAndEvaluate)->ComputeStatistics("min", least);
 
 void plainCpp(benchmark::State& state) {
     std::array<double, 6> v = kArguments;
@@ -142,6 +140,6 @@ void plainCpp(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(plainCpp);
+BENCHMARK(plainCpp)->ComputeStatistics("min", least);
 
 } // namespace

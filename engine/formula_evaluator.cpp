@@ -37,7 +37,6 @@ void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
         m_sources[index] = std::move(source);
         const ArgumentSource& kept = m_sources[index];
         m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
-                         : kept.number != nullptr ? FormulaArgumentSlot{readSourceNumber, &kept, 0.0, 0}
                                                   : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
         m_parser->sourcesChanged();
     }

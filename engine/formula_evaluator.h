@@ -17,22 +17,14 @@ using ArgumentValue = std::variant<std::monostate, std::int64_t, double, std::st
 // "%k(x)" (parameter x). A source may also hold a list ("%k[i]") or a table ("%k[i, j]"); an
 // unset callable means the source holds none. A missing item or cell answers std::nullopt.
 //
-// A source whose answers are always numbers (or empty) may set `number` instead of `value`:
-// a plain function given `numberContext`, answering a double or std::nullopt for empty. It is
-// asked like `value` (plain "%k" without a parameter, "%k(x)" with one) but costs an indirect
-// call rather than a std::function call and an ArgumentValue. When set, `value` is not asked.
-//
-// A source that is just a number kept by its owner may set `variable` instead: "%k" reads the
-// double it points to (once per evaluation, like any source), and so does "%k(x)", which has
-// no use for x. It costs no call at all. When set, neither `number` nor `value` is asked.
+// A source that is just a number kept by its owner may set `variable` instead of `value`: "%k"
+// reads the double it points to (once per evaluation, like any source), and so does "%k(x)",
+// which has no use for x. It costs no call at all, and an evaluator whose sources are all
+// variables needs to keep nothing per source.
 struct ArgumentSource {
-    using NumberAnswer = std::optional<double> (*)(const void* context, std::optional<double> parameter);
-
     std::function<ArgumentValue(std::optional<double> parameter)> value;
     std::function<std::optional<ArgumentValue>(double index)> listItem;
     std::function<std::optional<ArgumentValue>(std::int32_t row, std::int32_t column)> tableCell;
-    NumberAnswer number = nullptr;
-    const void* numberContext = nullptr;
     const double* variable = nullptr;
 };
 

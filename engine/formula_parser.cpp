@@ -160,16 +160,10 @@ std::optional<double> answerNumber(const ArgumentValue& answer) {
 std::optional<double> ask(const ArgumentSource& source, std::optional<double> parameter) {
     if (source.variable)
         return *source.variable;
-    if (source.number)
-        return source.number(source.numberContext, parameter);
     if (source.value)
         return answerNumber(source.value(parameter));
     return std::nullopt;
 }
-
-// The parameter of a plain "%k". A copy of a constant: an optional built on the spot is written
-// a byte at a time and read back whole to be passed in a register, which stalls.
-constexpr std::optional<double> kNoParameter;
 
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
@@ -430,13 +424,8 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 
 } // namespace
 
-// Neither builds an optional of its own to pass on or give back: built in memory a part at a
-// time and read back whole, it stalls the read.
-double readSourceNumber(const void* source) {
-    const auto& kept = *static_cast<const ArgumentSource*>(source);
-    return kept.number(kept.numberContext, kNoParameter).value_or(0.0);
-}
-
+// A double rather than an optional: an optional built in memory a part at a time and read back
+// whole stalls the read.
 double readSourceValue(const void* source) {
     const auto& kept = *static_cast<const ArgumentSource*>(source);
     if (!kept.value)

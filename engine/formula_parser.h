@@ -31,10 +31,9 @@ struct FormulaArguments {
     double lastResult; // "%0"
 };
 
-// What `source`, an ArgumentSource, answers to a plain "%k" through its `number` function, or
-// through its `value` callable (an unconnected one answers empty); an empty answer gives 0.
-// They read a slot's source.
-double readSourceNumber(const void* source);
+// What `source`, an ArgumentSource, answers to a plain "%k" through its `value` callable (an
+// unconnected one answers empty); an empty answer gives 0. The function of a slot whose source
+// is not a variable.
 double readSourceValue(const void* source);
 
 // What one evaluation gives: its value, or the error that ended it. Two words, so it comes back
@@ -99,8 +98,10 @@ private:
     // variables: no plain reference needs the answers kept in the slots, and a value that is
     // not finite may go on until it could turn finite or be seen, since nothing in between is
     // observable.
+    // Aligned to a cache line, so that how its loop falls on lines does not change with where
+    // a program happens to place it.
     template <bool kVariablesOnly>
-    FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
+    [[gnu::aligned(64)]] FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
     // Whether `value` or the left operand of an operator waiting at or below `top` is not finite.
     [[gnu::noinline, gnu::cold]] bool anyNotFinite(const Waiting* top, double value) const;
 

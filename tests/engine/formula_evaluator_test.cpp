@@ -457,65 +457,9 @@ TEST(FormulaArguments, AnswersBecomeNumbers) {
     }
 }
 
-// A source may answer through a plain function instead of `value`; it must behave the same:
-// asked once per evaluation for a plain "%k", with the parameter for "%k(x)", an empty answer
-// 0 in the one and an error in the other, and `value` never asked.
-TEST(FormulaArguments, NumberFunctionSources) {
-    struct Answers {
-        std::optional<double> answer;
-        std::vector<std::optional<double>> parameters; // one per question
-    };
-    const auto number = [](const void* context, std::optional<double> parameter) {
-        auto* answers = static_cast<Answers*>(const_cast<void*>(context));
-        answers->parameters.push_back(parameter);
-        return answers->answer;
-    };
-    struct NumberCase {
-        const char* formula;
-        std::optional<double> answer;
-        Expect expect;
-        std::vector<std::optional<double>> parameters;
-    };
-    const NumberCase cases[] = {
-        {"%1 * %1 + %1", 3.0, is(12), {std::nullopt}},
-        {"%1(7) + %1(8) + %1", 2.0, is(6), {7.0, 8.0, std::nullopt}},
-        {"%1 + 1", std::nullopt, is(1), {std::nullopt}},
-        {"%1(2)", std::nullopt, fails(kCalculation), {2.0}},
-        {"%1 + 1", std::numeric_limits<double>::infinity(), fails(kCalculation), {std::nullopt}},
-        {"%1[0]", 1.0, fails(kCalculation), {}}, // no list
-    };
-    for (const NumberCase& c : cases) {
-        SCOPED_TRACE(c.formula);
-        THIMathParse evaluator({c.formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
-        Answers answers{c.answer, {}};
-        bool valueAsked = false;
-        ArgumentSource source;
-        source.value = [&](std::optional<double>) -> ArgumentValue {
-            valueAsked = true;
-            return 100.0;
-        };
-        source.number = number;
-        source.numberContext = &answers;
-        evaluator.setArgumentSource(1, std::move(source));
-        std::optional<double> value;
-        std::optional<int> error;
-        evaluator.setResultReceiver([&](double v) { value = v; });
-        evaluator.setErrorReceiver([&](int kind) { error = kind; });
-        evaluator.evaluate();
-        EXPECT_EQ(value, c.expect.value);
-        EXPECT_EQ(error, c.expect.error);
-        EXPECT_EQ(answers.parameters, c.parameters);
-        EXPECT_FALSE(valueAsked);
-        // The next evaluation asks afresh.
-        answers.parameters.clear();
-        evaluator.evaluate();
-        EXPECT_EQ(answers.parameters, c.parameters);
-    }
-}
-
 // A source may be a double its owner keeps: read once per evaluation (a change made while the
-// evaluation runs is not seen, the next evaluation sees it), by "%k(x)" too, and neither
-// `number` nor `value` is asked.
+// evaluation runs is not seen, the next evaluation sees it), by "%k(x)" too, and `value` is
+// not asked.
 TEST(FormulaArguments, VariableSources) {
     struct VariableCase {
         const char* formula;
@@ -548,10 +492,6 @@ TEST(FormulaArguments, VariableSources) {
             ADD_FAILURE() << "value asked";
             return 100.0;
         };
-        source.number = [](const void*, std::optional<double>) -> std::optional<double> {
-            ADD_FAILURE() << "number asked";
-            return 100.0;
-        };
         evaluator.setArgumentSource(1, std::move(source));
         evaluator.setArgumentSource(2, {[&](std::optional<double>) -> ArgumentValue {
                                             if (otherAsked++ == 0)
@@ -573,6 +513,59 @@ TEST(FormulaArguments, VariableSources) {
         evaluator.evaluate();
         EXPECT_EQ(value, c.expectAfter.value);
         EXPECT_EQ(error, c.expectAfter.error);
+    }
+}
+
+// With variables only, an infinity or NaN read, or made by "*" and "+", fails the evaluation just
+// as at once would: whatever could turn it finite, end the evaluation or ask a list sees it.
+TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string formula;
+        double first;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"(%1 + %2 *%3) * %2 *%3 *%2", 1.0, is(40)},
+        {"%1 * %2", inf, fails(kCalculation)},
+        {"1 / %1", inf, fails(kCalculation)},    // would be 0
+        {"%1 > 1", inf, fails(kCalculation)},    // would be 1
+        {"%1 * 0 + 5", nan, fails(kCalculation)},
+        {"sin(%1)", inf, fails(kCalculation)},
+        {"-%1 and 0", inf, fails(kCalculation)}, // would be 0
+        {"%1 * %2 )", inf, fails(kCalculation)}, // the failure comes before the surplus ")"
+        {"(%1 * 2", nan, fails(kCalculation)},
+        {"%1 * 2 )", 1.0, fails(kSyntax)},
+        {"%1 * 2*-3", inf, fails(kCalculation)},
+        {digits400 + " * 0 + %1", 1.0, fails(kCalculation)},
+        {"%1 * %2[1]", inf, fails(kCalculation)}, // and the list is not asked
+        {"%1 + %2[1]", 1.0, is(11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        THIMathParse evaluator({c.formula, 3, ResultKind::Real, 0.0, AngleUnit::Radians});
+        double variables[3] = {c.first, 2.0, 2.0};
+        int listAsked = 0;
+        for (int k = 1; k <= 3; ++k) {
+            ArgumentSource source;
+            source.variable = &variables[k - 1];
+            if (k == 2)
+                source.listItem = [&](double) -> std::optional<ArgumentValue> {
+                    ++listAsked;
+                    return 10.0;
+                };
+            evaluator.setArgumentSource(k, std::move(source));
+        }
+        std::optional<double> value;
+        std::optional<int> error;
+        evaluator.setResultReceiver([&](double v) { value = v; });
+        evaluator.setErrorReceiver([&](int kind) { error = kind; });
+        evaluator.evaluate();
+        EXPECT_EQ(value, c.expect.value);
+        EXPECT_EQ(error, c.expect.error);
+        EXPECT_EQ(listAsked, c.formula.find('[') != std::string::npos && !error ? 1 : 0);
     }
 }
 
