@@ -2,8 +2,10 @@
 
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -443,8 +445,10 @@ double readSourceValue(const void* source) {
 FormulaParser::FormulaParser(const char* text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
                              std::size_t count, double angleFactor)
     : m_text(text), m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
-      m_waiting(new Waiting[(kMaxFormulaNesting + 1) * (kLevelsPerFrame + 1)]),
-      m_frames(new Frame[kMaxFormulaNesting + 2]) {
+      // Every frame opens at a byte of its own, so a short formula needs few.
+      m_deepest(std::min<std::size_t>(kMaxFormulaNesting, std::strlen(text))),
+      m_waiting(new Waiting[(m_deepest + 1) * (kLevelsPerFrame + 1)]),
+      m_frames(new Frame[m_deepest + 2]) {
     // The bottom of both stacks: the whole formula's mark and frame, never overwritten.
     m_waiting[0] = {0.0, BinaryOperator::None, kMarkLevel};
     m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
@@ -482,7 +486,7 @@ FormulaOutcome FormulaParser::runWith(std::uint32_t evaluation, double lastResul
     const char* p = skipBlanks(m_text);
     Waiting* top = m_waiting.get(); // the whole formula's mark
     Frame* frame = m_frames.get();
-    Frame* const deepest = frame + kMaxFormulaNesting;
+    Frame* const deepest = frame + m_deepest;
     double value;
     // What follows an operand: an operator and its level. Two variables rather than a Follower,
     // which the compiler would keep packed in one register.

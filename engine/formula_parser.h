@@ -48,7 +48,9 @@ struct FormulaOutcome {
 // that binds no tighter or the end of its bracket shows that its right operand is complete.
 // Operands, operators and their values are applied in exactly the order that the grammar's
 // levels read them, so every source is asked, and every error met, where a level-by-level
-// reading would ask or meet it; the first error ends the evaluation at once.
+// reading would ask or meet it; the first error ends the evaluation (with variables only, a
+// failed calculation is noticed a little later, but before anything could observe the
+// difference: see runWith).
 //
 // The formula is re-read on every evaluation, so the common bytes (digits, "%", brackets, the
 // one-byte operators and blanks) are read in one loop with the value being computed in a
@@ -56,8 +58,8 @@ struct FormulaOutcome {
 // calls, argument forms, errors) goes out of line, mostly through the scanner.
 //
 // Brackets, function calls and argument forms open a frame of their own; the stacks of waiting
-// operators and of frames are allocated once, at their largest: within a frame the waiting
-// operators bind ever tighter, so a frame holds at most one per level.
+// operators and of frames are allocated once, as deep as the formula could need: within a
+// frame the waiting operators bind ever tighter, so a frame holds at most one per level.
 class FormulaParser {
 public:
     // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
@@ -110,6 +112,7 @@ private:
     double m_angleFactor;
     bool m_variablesOnly = false;
     std::string m_numberScratch; // for numbers written with blanks, reused
+    std::size_t m_deepest; // frames beyond the whole formula's that can open
     std::unique_ptr<Waiting[]> m_waiting;
     std::unique_ptr<Frame[]> m_frames;
 };
