@@ -18,14 +18,14 @@ constexpr double kDegree = 0.017453292519943295; // pi / 180
 THIMathParse::THIMathParse(Settings settings)
     : m_settings(std::move(settings)),
       m_lastResult(m_settings.defaultValue),
-      m_text(m_settings.formula + kFormulaEndMark),
-      m_angleFactor(m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0) {
+      m_text(m_settings.formula + kFormulaEndMark) {
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
     m_slots.resize(count);
     for (std::size_t index = 0; index < count; ++index)
         m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
-    m_parser = std::make_unique<FormulaParser>(m_text.c_str(), m_sources.data(), m_slots.data(), count, m_angleFactor);
+    const double angleFactor = m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0;
+    m_parser = std::make_unique<FormulaParser>(m_text, m_sources.data(), m_slots.data(), count, angleFactor);
     m_parser->sourcesChanged();
 }
 

@@ -86,7 +86,6 @@ private:
     bool m_lastFailed = false;
 
     std::string m_text;                    // the formula with the end mark appended
-    double m_angleFactor;
     std::vector<ArgumentSource> m_sources;     // source k at k - 1
     std::vector<FormulaArgumentSlot> m_slots;  // likewise
     std::uint32_t m_evaluationCount = 0;

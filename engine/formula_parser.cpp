@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -175,8 +174,8 @@ std::optional<std::int32_t> tableIndex(double v) {
     return static_cast<std::int32_t>(whole);
 }
 
-// A plain "%k" read for the first time in an evaluation: a variable is read here, a source with
-// a plain function asked out of line. False for an answer that is not finite, which no
+// A plain "%k" read for the first time in an evaluation: a variable is read here, any other
+// source asked through the slot's function. False for an answer that is not finite, which no
 // operation could use; otherwise the answer is kept for the later references.
 [[gnu::always_inline]] inline bool readArgument(FormulaArgumentSlot& slot, std::uint32_t evaluation) {
     double answer;
@@ -442,11 +441,12 @@ double readSourceValue(const void* source) {
     return 0.0;
 }
 
-FormulaParser::FormulaParser(const char* text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
+FormulaParser::FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
                              std::size_t count, double angleFactor)
-    : m_text(text), m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
+    // A text without its end mark reads as empty.
+    : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText), m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
       // Every frame opens at a byte of its own, so a short formula needs few.
-      m_deepest(std::min<std::size_t>(kMaxFormulaNesting, std::strlen(text))),
+      m_deepest(std::min<std::size_t>(kMaxFormulaNesting, text.size())),
       m_waiting(new Waiting[(m_deepest + 1) * (kLevelsPerFrame + 1)]),
       m_frames(new Frame[m_deepest + 2]) {
     // The bottom of both stacks: the whole formula's mark and frame, never overwritten.

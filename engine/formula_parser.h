@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vertix {
 
@@ -64,8 +65,8 @@ class FormulaParser {
 public:
     // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
     // their slots; all of them outlive the parser and stay where they are.
-    FormulaParser(const char* text, const ArgumentSource* sources, FormulaArgumentSlot* slots, std::size_t count,
-                  double angleFactor);
+    FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
+                  std::size_t count, double angleFactor);
     FormulaParser(const FormulaParser&) = delete;
     FormulaParser& operator=(const FormulaParser&) = delete;
 
@@ -107,7 +108,9 @@ private:
     // Whether `value` or the left operand of an operator waiting at or below `top` is not finite.
     [[gnu::noinline, gnu::cold]] bool anyNotFinite(const Waiting* top, double value) const;
 
-    const char* m_text;
+    static constexpr char kEmptyText = kFormulaEndMark;
+
+    const char* m_text; // on its first byte
     FormulaArguments m_arguments;
     double m_angleFactor;
     bool m_variablesOnly = false;
