@@ -444,7 +444,8 @@ double readSourceValue(const void* source) {
 FormulaParser::FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
                              std::size_t count, double angleFactor)
     // A text without its end mark reads as empty.
-    : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText), m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
+    : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText),
+      m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
       // Every frame opens at a byte of its own, so a short formula needs few.
       m_deepest(std::min<std::size_t>(kMaxFormulaNesting, text.size())),
       m_waiting(new Waiting[(m_deepest + 1) * (kLevelsPerFrame + 1)]),
