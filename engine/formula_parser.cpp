@@ -147,7 +147,7 @@ constexpr std::array<AfterPlainReference, 256> afterPlainReference() {
 constexpr std::array<AfterPlainReference, 256> kAfterPlainReference = afterPlainReference();
 
 // An answer of an argument source as a number; nothing for an empty answer.
-std::optional<double> answerNumber(const ArgumentValue& answer) {
+[[gnu::always_inline]] inline std::optional<double> answerNumber(const ArgumentValue& answer) {
     if (const auto* real = std::get_if<double>(&answer))
         return *real;
     if (const auto* integer = std::get_if<std::int64_t>(&answer))
@@ -431,14 +431,7 @@ double readSourceValue(const void* source) {
     const auto& kept = *static_cast<const ArgumentSource*>(source);
     if (!kept.value)
         return 0.0;
-    const ArgumentValue answer = kept.value(std::nullopt);
-    if (const auto* real = std::get_if<double>(&answer))
-        return *real;
-    if (const auto* integer = std::get_if<std::int64_t>(&answer))
-        return static_cast<double>(*integer);
-    if (const auto* text = std::get_if<std::string>(&answer))
-        return textToNumber(*text);
-    return 0.0;
+    return answerNumber(kept.value(std::nullopt)).value_or(0.0);
 }
 
 FormulaParser::FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,

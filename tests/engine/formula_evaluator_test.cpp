@@ -90,6 +90,28 @@ struct Case {
     Expect expect;
 };
 
+// What the receivers of an evaluator were given since the last look.
+class Recorder {
+public:
+    explicit Recorder(THIMathParse& evaluator) {
+        evaluator.setResultReceiver([this](double v) { m_value = v; });
+        evaluator.setErrorReceiver([this](int kind) { m_error = kind; });
+    }
+    Recorder(const Recorder&) = delete;
+
+    void expect(const Expect& expected) {
+        EXPECT_EQ(m_value, expected.value);
+        EXPECT_EQ(m_error, expected.error);
+        m_value.reset();
+        m_error.reset();
+    }
+    bool failed() const { return m_error.has_value(); }
+
+private:
+    std::optional<double> m_value;
+    std::optional<int> m_error;
+};
+
 void check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("formula: \"") + c.formula + "\"");
@@ -500,19 +522,12 @@ TEST(FormulaArguments, VariableSources) {
                                         },
                                         {},
                                         {}});
-        std::optional<double> value;
-        std::optional<int> error;
-        evaluator.setResultReceiver([&](double v) { value = v; });
-        evaluator.setErrorReceiver([&](int kind) { error = kind; });
+        Recorder recorder(evaluator);
         evaluator.evaluate();
-        EXPECT_EQ(value, c.expect.value);
-        EXPECT_EQ(error, c.expect.error);
+        recorder.expect(c.expect);
         variable = c.changed;
-        value.reset();
-        error.reset();
         evaluator.evaluate();
-        EXPECT_EQ(value, c.expectAfter.value);
-        EXPECT_EQ(error, c.expectAfter.error);
+        recorder.expect(c.expectAfter);
     }
 }
 
@@ -558,14 +573,11 @@ TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
                 };
             evaluator.setArgumentSource(k, std::move(source));
         }
-        std::optional<double> value;
-        std::optional<int> error;
-        evaluator.setResultReceiver([&](double v) { value = v; });
-        evaluator.setErrorReceiver([&](int kind) { error = kind; });
+        Recorder recorder(evaluator);
         evaluator.evaluate();
-        EXPECT_EQ(value, c.expect.value);
-        EXPECT_EQ(error, c.expect.error);
-        EXPECT_EQ(listAsked, c.formula.find('[') != std::string::npos && !error ? 1 : 0);
+        const bool failed = recorder.failed();
+        recorder.expect(c.expect);
+        EXPECT_EQ(listAsked, c.formula.find('[') != std::string::npos && !failed ? 1 : 0);
     }
 }
 
