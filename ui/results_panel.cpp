@@ -38,6 +38,14 @@ QString sharedText(const SharedValues& shared, std::string_view name)
     return toQString(shared.text(name).value_or(std::string()));
 }
 
+// The totals are announced more than once per change of the estimate; setting a box to the text
+// it already shows would lay that text out again for nothing.
+void showText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
 } // namespace
 
 const QUrl& TClassChildGroupBox_1FFD680::makerWebAddress()
@@ -113,9 +121,9 @@ void TClassChildGroupBox_1FFD680::attachDocumentBuilder(TClassMultiElementEx_1FF
 
 void TClassChildGroupBox_1FFD680::totalsChanged(double /*runningSum*/)
 {
-    m_totalBox->setText(sharedText(m_shared, kTotalName));
-    m_stageAmountBox->setText(sharedText(m_shared, kStageTotalName));
-    m_vatTotalBox->setText(sharedText(m_shared, kVatTotalName));
+    showText(m_totalBox, sharedText(m_shared, kTotalName));
+    showText(m_stageAmountBox, sharedText(m_shared, kStageTotalName));
+    showText(m_vatTotalBox, sharedText(m_shared, kVatTotalName));
     // Any totals make a document worth printing, even a zero one; nothing disables it again.
     m_printButton->setEnabled(true);
     showStageCoefficient();
