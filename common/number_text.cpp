@@ -116,7 +116,7 @@ double textToNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::int64_t textToInt64(std::string_view text) {
+std::optional<std::int64_t> textToExactInt64(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -127,15 +127,19 @@ std::int64_t textToInt64(std::string_view text) {
     std::int64_t value = 0;
     for (; i < text.size() && isDigit(text[i]); ++i) {
         const int d = text[i] - '0';
-        if (value > (limit - d) / 10) {
-            value = limit; // saturate; the remaining digits cannot matter
-            while (i < text.size() && isDigit(text[i]))
-                ++i;
-            break;
-        }
+        if (value > (limit - d) / 10)
+            return std::nullopt;
         value = value * 10 + d;
     }
     return negative ? -value : value;
+}
+
+std::int64_t textToInt64(std::string_view text) {
+    if (const std::optional<std::int64_t> exact = textToExactInt64(text))
+        return *exact;
+    // Saturated: the digits beyond the range cannot matter.
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    return !text.empty() && text.front() == '-' ? -limit : limit;
 }
 
 std::int32_t textToInt(std::string_view text) {

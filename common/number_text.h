@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ double textToNumber(std::string_view text);
 std::int32_t textToInt(std::string_view text);
 // The same reading into 64 bits (saturating), for amounts beyond the 32-bit range.
 std::int64_t textToInt64(std::string_view text);
+// The same reading into 64 bits, with no value when the digits do not fit.
+std::optional<std::int64_t> textToExactInt64(std::string_view text);
 
 // The nearest integer, a tie going to the even one.
 double roundHalfEven(double value);

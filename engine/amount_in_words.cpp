@@ -3,32 +3,10 @@
 #include "common/number_text.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 namespace vertix {
 namespace {
-
-// An optional "-" or "+", then the digits up to the first other character; no digits give 0.
-// No value when the digits do not fit in 64 bits.
-std::optional<std::int64_t> readRoubles(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr std::uint64_t kLimit = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (value > (kLimit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    const auto magnitude = static_cast<std::int64_t>(value);
-    return negative ? -magnitude : magnitude;
-}
 
 // Every "%1", "%2", "%3" is replaced; a "%" before any other character stays as it is, and the
 // inserted texts are not scanned again.
@@ -70,7 +48,7 @@ std::string TClassMultiElementEx_38D9940::lineFor(double vatTotal) const {
         kopecks += '0';
 
     // Roubles beyond the 64-bit range have no words rather than wrong ones.
-    const std::optional<std::int64_t> count = readRoubles(roubles);
+    const std::optional<std::int64_t> count = textToExactInt64(roubles);
     const std::string words = count ? m_words.convert(*count) : std::string();
     return fillTemplate(kLineTemplate, words, kopecks, roubles);
 }
