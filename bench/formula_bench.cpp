@@ -84,12 +84,17 @@ BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables)->ComputeS
 // pointers to doubles.
 BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables)->ComputeStatistics("min", least);
 
+// a ... f of kPeerFormula, read from `values`.
+void defineVariables(mu::Parser& parser, std::array<double, 6>& values) {
+    const char* names[] = {"a", "b", "c", "d", "e", "f"};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        parser.DefineVar(names[i], &values[i]);
+}
+
 void muParserEvaluateOnly(benchmark::State& state) {
     std::array<double, 6> values = kArguments;
     mu::Parser parser;
-    const char* names[] = {"a", "b", "c", "d", "e", "f"};
-    for (int i = 0; i < 6; ++i)
-        parser.DefineVar(names[i], &values[static_cast<std::size_t>(i)]);
+    defineVariables(parser, values);
     parser.SetExpr(kPeerFormula);
     parser.Eval(); // the first evaluation compiles the bytecode
     const long before = g_allocations.load();
@@ -105,9 +110,7 @@ BENCHMARK(muParserEvaluateOnly)->ComputeStatistics("min", least);
 void muParserParseAndEvaluate(benchmark::State& state) {
     std::array<double, 6> values = kArguments;
     mu::Parser parser;
-    const char* names[] = {"a", "b", "c", "d", "e", "f"};
-    for (int i = 0; i < 6; ++i)
-        parser.DefineVar(names[i], &values[static_cast<std::size_t>(i)]);
+    defineVariables(parser, values);
     const long before = g_allocations.load();
     for (auto _ : state) {
         parser.SetExpr(kPeerFormula);
