@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kReadPieceSize = 1 << 18;
+// The estimate file is written and read in pieces of about this size.
+constexpr std::size_t kPieceSize = 1 << 18;
 
 // The file's bytes in pieces of about kPieceSize: a large estimate is written without first
 // being held whole in memory.
@@ -63,8 +64,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPieceSize = 1 << 18;
-
     static std::string specOf(const TextTable::Column& column) {
         return column.spec.empty() ? columnSpec(column.title, column.width, column.alignment)
                                    : column.spec;
@@ -84,7 +83,7 @@ std::optional<FileError> readInto(const fs::path& file, EstimateFileReader& read
 #endif
     if (!handle)
         return FileError{FileError::Kind::CannotOpen, file, std::generic_category().message(errno)};
-    std::vector<char> buffer(kReadPieceSize);
+    std::vector<char> buffer(kPieceSize);
     std::size_t got = 0;
     while ((got = std::fread(buffer.data(), 1, buffer.size(), handle)) > 0)
         reader.feed(std::string_view(buffer.data(), got));
