@@ -173,13 +173,7 @@ private:
 inline void FormulaScanner::next() {
     using detail::ByteClass;
     const char* begin = m_cursor;
-    const ByteClass kind = detail::kByteClasses[static_cast<unsigned char>(*begin)];
-    // Numbers first, without the jump table: the parser asks for a token mostly to read one.
-    if (kind == ByteClass::Digit) {
-        scanDecimalNumber();
-        return;
-    }
-    switch (kind) {
+    switch (detail::kByteClasses[static_cast<unsigned char>(*begin)]) {
     case ByteClass::End:
         // The cursor stays on the end mark, so reading on keeps giving the end.
         setToken(TokenKind::End, begin, begin);

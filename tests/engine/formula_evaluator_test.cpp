@@ -672,7 +672,7 @@ TEST(FormulaEvaluator, NestingIsBounded) {
     check({
         {nested(kMaxFormulaNesting, "(", "1").c_str(), is(1)},
         {nested(kMaxFormulaNesting, "abs(", "-1").c_str(), is(1)},
-        // Comparisons, powers and logical operators read on in frames of their own.
+        // Operators of every level waiting at every depth of the calls.
         {nested(kMaxFormulaNesting, "1 < 2^1 and sin(", "0").c_str(), is(0)},
     });
     const std::string tooDeep[] = {
