@@ -12,6 +12,7 @@
 #include "engine/amount_in_words.h"
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
+#include "priced_estimate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,17 +35,8 @@ struct Fields : InputFields {
 
 // An estimate of priced rows with the standard five columns.
 TextTable estimate(std::size_t rows) {
-    TextTable table(EstimateTable::kSeparator);
-    for (const auto& column : EstimateTable::kColumns)
-        table.addColumn(std::string(column.title), column.width, Alignment::Left);
-    table.reserveRows(rows);
-    const std::string item("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
-    const std::string formula("с=(10.578+0х1)х3.27х1x1"_w);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const double cost = roundToStep(static_cast<double>(i % 997) * 1.23457 + 0.5, 0.00001);
-        table.addRow({std::to_string(i + 1), item, "1", formula, numberToText(cost)});
-    }
-    return table;
+    return bench::pricedEstimate(rows, "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w, "1",
+                                 "с=(10.578+0х1)х3.27х1x1"_w);
 }
 
 // The engine's estimate table, which a load replaces and recomputes.

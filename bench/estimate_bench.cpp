@@ -8,6 +8,7 @@
 #include "engine/amount_in_words.h"
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
+#include "priced_estimate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,17 +40,7 @@ TextTable coefficients() {
 
 // An estimate as a loaded file gives it: five columns, kRows priced rows.
 TextTable loadedEstimate() {
-    TextTable table(EstimateTable::kSeparator);
-    for (const auto& column : EstimateTable::kColumns)
-        table.addColumn(std::string(column.title), column.width, Alignment::Left);
-    table.reserveRows(kRows);
-    const std::string item(Fields().selectedItemText());
-    const std::string formula("с=(240.47+55.66х2)х3.27х1x1"_w);
-    for (std::size_t i = 0; i < kRows; ++i) {
-        const double cost = roundToStep(static_cast<double>(i % 997) * 1.23457 + 0.5, 0.00001);
-        table.addRow({std::to_string(i + 1), item, "2", formula, numberToText(cost)});
-    }
-    return table;
+    return bench::pricedEstimate(kRows, Fields().selectedItemText(), "2", "с=(240.47+55.66х2)х3.27х1x1"_w);
 }
 
 // The parts as the program wires them: the results panel keeps the latest line and sum.
