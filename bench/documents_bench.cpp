@@ -46,7 +46,7 @@ struct Engine {
     SharedValues shared;
     std::string wordsLine;
     CostCalculation cost{matrix, fields, [](std::string_view, std::string_view) {}};
-    TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { wordsLine = l; }};
+    AmountInWords amount{[this](const std::string& l) { wordsLine = l; }};
     EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
 };
 
@@ -143,7 +143,7 @@ void BM_Document(benchmark::State& state) {
     NullTimer timer;
     FolderDocumentWriter writer([&folder] { return folder.path(); });
     NullOpener opener;
-    TClassMultiElementEx_1FFD730 builder(documentTemplate(), timer, writer, opener);
+    DocumentBuilder builder(documentTemplate(), timer, writer, opener);
     builder.setSlotSource(2, [&] { return shared.text(kTotalName); });
     builder.setSlotSource(3, [&] { return shared.text(kStageTotalName); });
     builder.setSlotSource(4, [&] { return shared.text(kPrintTableValueName); });

@@ -51,7 +51,7 @@ struct Program {
     std::string latestLine;
     double latestSum = 0.0;
     CostCalculation cost{matrix, fields, nullptr};
-    TClassMultiElementEx_38D9940 amount{[this](const std::string& line) { latestLine = line; }};
+    AmountInWords amount{[this](const std::string& line) { latestLine = line; }};
     EstimateTable table{cost,
                         shared,
                         {[this](double vat) { amount.receiveAmount(vat); },

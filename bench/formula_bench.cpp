@@ -57,7 +57,7 @@ double least(const std::vector<double>& times) { return *std::min_element(times.
 
 void ourInterpreter(benchmark::State& state, Sources kind) {
     using namespace vertix;
-    THIMathParse evaluator({kCostFormula, 6, ResultKind::Real, 0.0, AngleUnit::Radians});
+    FormulaEvaluator evaluator({kCostFormula, 6, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::array<double, 6> values = kArguments;
     for (int k = 1; k <= 6; ++k) {
         ArgumentSource source;

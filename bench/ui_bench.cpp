@@ -12,9 +12,9 @@
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
-#include "ui/buttons_panel.h"
+#include "ui/table_buttons_panel.h"
 #include "ui/input_panel.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/main_menu.h"
 #include "ui/platform.h"
 
@@ -123,7 +123,7 @@ void BM_FirstPaintWarm_EmptyWindow(benchmark::State& state)
 void BM_FirstPaintWarm_MainWindow(benchmark::State& state)
 {
     BenchPlatform platform;
-    startUntilFirstPaint(state, [&] { return std::make_unique<TClassMainForm_1F732A0>(platform); });
+    startUntilFirstPaint(state, [&] { return std::make_unique<MainWindow>(platform); });
 }
 
 constexpr const char* kChildOption = "--start-child=";
@@ -136,7 +136,7 @@ int startChild(int argc, char** argv, const std::string& which)
     std::unique_ptr<QWidget> window;
     if (which == "main") {
         applyLook(app); // as the program starts
-        window = std::make_unique<TClassMainForm_1F732A0>(platform);
+        window = std::make_unique<MainWindow>(platform);
     } else {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         window = emptyWindow();
@@ -221,7 +221,7 @@ void BM_AddRow_ThroughWindow(benchmark::State& state)
     }
     BenchPlatform platform;
     platform.openAnswer = folder.filePath("Vertix.vtx");
-    TClassMainForm_1F732A0 window(platform);
+    MainWindow window(platform);
     window.show();
     window.mainMenu()->trigger(MainMenu::kLoad);
     QPushButton* add = window.inputPanel()->buttonsPanel()->addButton();

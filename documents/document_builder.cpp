@@ -32,19 +32,19 @@ bool needsNormalising(std::string_view value) {
 
 } // namespace
 
-TClassMultiElementEx_1FFD730::TClassMultiElementEx_1FFD730(std::string templateText,
+DocumentBuilder::DocumentBuilder(std::string templateText,
                                                            DocumentTimer& timer,
                                                            DocumentWriter& writer,
                                                            DocumentOpener& opener)
     : m_template(std::move(templateText)), m_writer(writer), m_opener(opener),
       m_sequencer(timer, *this) {}
 
-void TClassMultiElementEx_1FFD730::setSlotSource(int slot, SlotSource source) {
+void DocumentBuilder::setSlotSource(int slot, SlotSource source) {
     if (slot >= 1 && slot <= kSlotCount)
         m_sources[static_cast<std::size_t>(slot - 1)] = std::move(source);
 }
 
-void TClassMultiElementEx_1FFD730::startDocument() {
+void DocumentBuilder::startDocument() {
     m_values.clear();
     m_names.clear();
     m_output.clear();
@@ -52,7 +52,7 @@ void TClassMultiElementEx_1FFD730::startDocument() {
     m_sequencer.start();
 }
 
-std::string TClassMultiElementEx_1FFD730::slotText(int slot) const {
+std::string DocumentBuilder::slotText(int slot) const {
     if (const SlotSource& source = m_sources[static_cast<std::size_t>(slot - 1)]) {
         std::optional<std::string> value = source();
         return value ? std::move(*value) : std::string();
@@ -60,15 +60,15 @@ std::string TClassMultiElementEx_1FFD730::slotText(int slot) const {
     return std::to_string(slot - 1);
 }
 
-void TClassMultiElementEx_1FFD730::collect(int step) {
+void DocumentBuilder::collect(int step) {
     m_values.push_back(slotText(step + 1));
 }
 
-void TClassMultiElementEx_1FFD730::name(int tickOfRun) {
+void DocumentBuilder::name(int tickOfRun) {
     m_names.push_back("[" + std::to_string(tickOfRun) + "]");
 }
 
-void TClassMultiElementEx_1FFD730::replace(int step) {
+void DocumentBuilder::replace(int step) {
     const auto index = static_cast<std::size_t>(step);
     if (index < m_names.size() && index < m_values.size()) {
         const std::string& value = m_values[index];
@@ -82,7 +82,7 @@ void TClassMultiElementEx_1FFD730::replace(int step) {
         finish();
 }
 
-void TClassMultiElementEx_1FFD730::finish() {
+void DocumentBuilder::finish() {
     // The output list holds the whole document as one entry, so its text ends with the
     // document's own last CR LF and one more.
     m_output = m_document;

@@ -2,7 +2,7 @@
 
 #include "documents/document_platform.h"
 #include "documents/file_error.h"
-#include "documents/step_sequencer.h"
+#include "documents/document_steps.h"
 
 #include <array>
 #include <functional>
@@ -15,7 +15,7 @@ namespace vertix {
 
 // Fills the document template's placeholders "[1]" ... "[30]" with the value slots, one step
 // per timer tick, then writes "Отчет.doc" and asks the desktop to open it.
-class TClassMultiElementEx_1FFD730 : private TClassMultiElementEx_1FFD890::Steps {
+class DocumentBuilder : private DocumentSteps::Steps {
 public:
     static constexpr int kSlotCount = 30;
 
@@ -25,7 +25,7 @@ public:
     using WriteFailed = std::function<void(const FileError&)>;
 
     // templateText: the Windows-1251 template, lines ended by CR LF or CR.
-    TClassMultiElementEx_1FFD730(std::string templateText, DocumentTimer& timer,
+    DocumentBuilder(std::string templateText, DocumentTimer& timer,
                                  DocumentWriter& writer, DocumentOpener& opener);
 
     // Slots 1 ... 30. A slot without a source carries the number text of slot - 1.
@@ -64,7 +64,10 @@ private:
     std::string m_document;
     std::string m_output;
 
-    TClassMultiElementEx_1FFD890 m_sequencer;
+    DocumentSteps m_sequencer;
 };
+
+// The system's name of the document builder.
+using TClassMultiElementEx_1FFD730 = DocumentBuilder;
 
 } // namespace vertix

@@ -13,7 +13,7 @@ namespace vertix {
 std::filesystem::path documentFileName(); // "Отчет.doc"
 
 // The clock that ticks the document builder. The program uses a 1 ms timer of its event loop;
-// each timeout calls TClassMultiElementEx_1FFD730::tick() once.
+// each timeout calls DocumentBuilder::tick() once.
 class DocumentTimer {
 public:
     virtual ~DocumentTimer() = default;

@@ -28,18 +28,18 @@ std::string fillTemplate(std::string_view pattern, std::string_view words, std::
 
 } // namespace
 
-TClassMultiElementEx_38D9940::TClassMultiElementEx_38D9940(LineReceiver receiver)
+AmountInWords::AmountInWords(LineReceiver receiver)
     : m_words({std::string("рубль"_w), std::string("рубля"_w), std::string("рублей"_w),
                Gender::Masculine}),
       m_receiver(std::move(receiver)) {}
 
-void TClassMultiElementEx_38D9940::receiveAmount(double vatTotal) const {
+void AmountInWords::receiveAmount(double vatTotal) const {
     const std::string line = lineFor(vatTotal);
     if (m_receiver)
         m_receiver(line);
 }
 
-std::string TClassMultiElementEx_38D9940::lineFor(double vatTotal) const {
+std::string AmountInWords::lineFor(double vatTotal) const {
     const std::string text = numberToText(vatTotal);
     const std::size_t point = text.find('.');
     const std::string_view roubles = std::string_view(text).substr(0, point);

@@ -11,14 +11,14 @@ namespace vertix {
 
 // The amount block: turns the total with VAT into the line
 // "18% 1234 руб.56 коп.(одна тысяча двести тридцать четыре рубля  56 коп.)" and hands it on.
-class TClassMultiElementEx_38D9940 {
+class AmountInWords {
 public:
     using LineReceiver = std::function<void(const std::string& line)>;
 
     // "%1" the roubles in words, "%2" the kopecks in digits, "%3" the roubles in digits.
     static constexpr std::string_view kLineTemplate = "18% %3 руб.%2 коп.(%1 %2 коп.)"_w;
 
-    explicit TClassMultiElementEx_38D9940(LineReceiver receiver);
+    explicit AmountInWords(LineReceiver receiver);
 
     // Input: the total with VAT in roubles, already rounded to 0.01. The line goes to the
     // receiver before this returns.
@@ -28,8 +28,11 @@ public:
     std::string lineFor(double vatTotal) const;
 
 private:
-    THINumInWords m_words;
+    NumberInWords m_words;
     LineReceiver m_receiver;
 };
+
+// The system's name of the amount-in-words block.
+using TClassMultiElementEx_38D9940 = AmountInWords;
 
 } // namespace vertix

@@ -74,7 +74,7 @@ private:
     const TextTable& m_coefficients;
     const InputFields& m_fields;
     InputErrorHandler m_onInputError;
-    THIMathParse m_evaluator;
+    FormulaEvaluator m_evaluator;
 
     std::optional<std::string> m_a;
     std::optional<std::string> m_b;

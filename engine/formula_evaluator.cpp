@@ -1,7 +1,7 @@
 #include "engine/formula_evaluator.h"
 
 #include "common/number_text.h"
-#include "engine/formula_parser.h"
+#include "engine/formula_calculator.h"
 #include "engine/formula_scanner.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ constexpr double kDegree = 0.017453292519943295; // pi / 180
 
 } // namespace
 
-THIMathParse::THIMathParse(Settings settings)
+FormulaEvaluator::FormulaEvaluator(Settings settings)
     : m_settings(std::move(settings)),
       m_lastResult(m_settings.defaultValue),
       m_text(m_settings.formula + kFormulaEndMark) {
@@ -25,13 +25,13 @@ THIMathParse::THIMathParse(Settings settings)
     for (std::size_t index = 0; index < count; ++index)
         m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
     const double angleFactor = m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0;
-    m_parser = std::make_unique<FormulaParser>(m_text, m_sources.data(), m_slots.data(), count, angleFactor);
+    m_parser = std::make_unique<FormulaCalculator>(m_text, m_sources.data(), m_slots.data(), count, angleFactor);
     m_parser->sourcesChanged();
 }
 
-THIMathParse::~THIMathParse() = default;
+FormulaEvaluator::~FormulaEvaluator() = default;
 
-void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
+void FormulaEvaluator::setArgumentSource(int k, ArgumentSource source) {
     if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size()) {
         const auto index = static_cast<std::size_t>(k) - 1;
         m_sources[index] = std::move(source);
@@ -42,19 +42,19 @@ void THIMathParse::setArgumentSource(int k, ArgumentSource source) {
     }
 }
 
-void THIMathParse::setResultReceiver(std::function<void(double)> receiver) {
+void FormulaEvaluator::setResultReceiver(std::function<void(double)> receiver) {
     m_resultReceiver = std::move(receiver);
 }
 
-void THIMathParse::setIntegerResultReceiver(std::function<void(std::int32_t)> receiver) {
+void FormulaEvaluator::setIntegerResultReceiver(std::function<void(std::int32_t)> receiver) {
     m_integerResultReceiver = std::move(receiver);
 }
 
-void THIMathParse::setErrorReceiver(std::function<void(int kind)> receiver) {
+void FormulaEvaluator::setErrorReceiver(std::function<void(int kind)> receiver) {
     m_errorReceiver = std::move(receiver);
 }
 
-void THIMathParse::evaluate() {
+void FormulaEvaluator::evaluate() {
     // A new count forgets every answer of the evaluations before; 0 is what no source has read
     // in, so after the count wraps around the marks start afresh.
     if (++m_evaluationCount == 0) [[unlikely]] {
@@ -88,13 +88,13 @@ void THIMathParse::evaluate() {
         m_resultReceiver(outcome.value);
 }
 
-void THIMathParse::fail(int kind) {
+void FormulaEvaluator::fail(int kind) {
     m_lastFailed = true;
     if (m_errorReceiver)
         m_errorReceiver(kind);
 }
 
-void THIMathParse::deliverInteger(double value) {
+void FormulaEvaluator::deliverInteger(double value) {
     const double whole = roundHalfEven(value);
     // A value beyond 32 bits has no integer result: an overflow, not a wrapped number.
     if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {

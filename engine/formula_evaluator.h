@@ -39,7 +39,7 @@ struct FormulaArgumentSlot {
     std::uint32_t readIn = 0;
 };
 
-class FormulaParser;
+class FormulaCalculator;
 
 enum class ResultKind { Real, Integer };
 enum class AngleUnit { Radians, Degrees };
@@ -47,7 +47,7 @@ enum class AngleUnit { Radians, Degrees };
 // The formula evaluator: an interpreter that re-scans its formula text on every evaluation.
 // Nothing survives from one evaluation to the next but the last result and whether the last
 // evaluation failed.
-class THIMathParse {
+class FormulaEvaluator {
 public:
     static constexpr int kSyntaxError = 0;
     static constexpr int kCalculationError = 1;
@@ -60,10 +60,10 @@ public:
         AngleUnit angleUnit = AngleUnit::Radians;
     };
 
-    explicit THIMathParse(Settings settings);
-    ~THIMathParse();
-    THIMathParse(const THIMathParse&) = delete;
-    THIMathParse& operator=(const THIMathParse&) = delete;
+    explicit FormulaEvaluator(Settings settings);
+    ~FormulaEvaluator();
+    FormulaEvaluator(const FormulaEvaluator&) = delete;
+    FormulaEvaluator& operator=(const FormulaEvaluator&) = delete;
 
     // k in 1 ... argumentCount; other k are ignored.
     void setArgumentSource(int k, ArgumentSource source);
@@ -89,10 +89,13 @@ private:
     std::vector<ArgumentSource> m_sources;     // source k at k - 1
     std::vector<FormulaArgumentSlot> m_slots;  // likewise
     std::uint32_t m_evaluationCount = 0;
-    std::unique_ptr<FormulaParser> m_parser; // reads m_text, m_sources and m_slots
+    std::unique_ptr<FormulaCalculator> m_parser; // reads m_text, m_sources and m_slots
     std::function<void(double)> m_resultReceiver;
     std::function<void(std::int32_t)> m_integerResultReceiver;
     std::function<void(int)> m_errorReceiver;
 };
+
+// The system's name of the formula evaluator.
+using THIMathParse = FormulaEvaluator;
 
 } // namespace vertix

@@ -96,7 +96,7 @@ std::string groupText(unsigned value, const std::array<std::string_view, 3>& for
 
 } // namespace
 
-std::string THINumInWords::convert(std::int64_t n) const {
+std::string NumberInWords::convert(std::int64_t n) const {
     if (n == 0)
         return std::string(kZero) + m_settings.thirdForm;
 

@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::uint8_t setup = data[0];
-    const THIMathParse::Settings settings{std::string(reinterpret_cast<const char*>(data + 1), size - 1), 6,
+    const FormulaEvaluator::Settings settings{std::string(reinterpret_cast<const char*>(data + 1), size - 1), 6,
                                           (setup & 1) != 0 ? ResultKind::Integer : ResultKind::Real,
                                           (setup & 2) != 0 ? 1.5 : 0.0,
                                           (setup & 4) != 0 ? AngleUnit::Degrees : AngleUnit::Radians};
-    THIMathParse evaluator(settings);
+    FormulaEvaluator evaluator(settings);
     evaluator.setArgumentSource(1, answering(2.5));
     evaluator.setArgumentSource(2, answering(std::int64_t{-3}));
     evaluator.setArgumentSource(3, answering(std::string("0,5")));
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     evaluator.setIntegerResultReceiver([&](std::int32_t) { ++calls; });
     evaluator.setErrorReceiver([&](int kind) {
         ++calls;
-        check(kind == THIMathParse::kSyntaxError || kind == THIMathParse::kCalculationError);
+        check(kind == FormulaEvaluator::kSyntaxError || kind == FormulaEvaluator::kCalculationError);
     });
     // Twice, so the second evaluation reads "%0" after a success or after a failure.
     for (int round = 0; round < 2; ++round) {
@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Callables and variables answering the same numbers, an infinity among them at times.
     double numbers[6] = {2.5, -3.0, 0.0, -0.0, (setup & 8) != 0 ? HUGE_VAL : 1e300, -12.5};
-    THIMathParse callables(settings);
-    THIMathParse variables(settings);
+    FormulaEvaluator callables(settings);
+    FormulaEvaluator variables(settings);
     Outcome outcomes[2];
-    THIMathParse* const pair[2] = {&callables, &variables};
+    FormulaEvaluator* const pair[2] = {&callables, &variables};
     for (int which = 0; which < 2; ++which) {
-        THIMathParse& e = *pair[which];
+        FormulaEvaluator& e = *pair[which];
         for (int k = 1; k <= 6; ++k) {
             ArgumentSource source;
             if (which == 0)

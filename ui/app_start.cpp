@@ -1,7 +1,7 @@
 #include "ui/app_start.h"
 
 #include "ui/look.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/platform.h"
 
 #include <QApplication>
@@ -15,14 +15,14 @@ bool isInfoRequest(const QStringList& arguments)
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("/ih");
 }
 
-std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& arguments,
+std::unique_ptr<MainWindow> startProgram(const QStringList& arguments,
                                                       Platform& platform)
 {
     if (isInfoRequest(arguments)) {
         platform.showMessage(nullptr, QStringLiteral("Сделано в HiAsm."), QStringLiteral("HiAsm Info"));
         return nullptr;
     }
-    auto window = std::make_unique<TClassMainForm_1F732A0>(platform);
+    auto window = std::make_unique<MainWindow>(platform);
     window->show();
     return window;
 }

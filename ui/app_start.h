@@ -9,14 +9,14 @@ class QApplication;
 namespace vertix {
 
 class Platform;
-class TClassMainForm_1F732A0;
+class MainWindow;
 
 // "/ih" as the first argument, exactly as written, asks only for the maker's note.
 bool isInfoRequest(const QStringList& arguments);
 
 // Process start without the message loop: shows the maker's note and gives nothing for "/ih",
 // otherwise builds the main window (with its start-up step done) and shows it.
-std::unique_ptr<TClassMainForm_1F732A0> startProgram(const QStringList& arguments,
+std::unique_ptr<MainWindow> startProgram(const QStringList& arguments,
                                                       Platform& platform);
 
 // The program's look for the whole application: the Fusion style, and the window font as the

@@ -5,15 +5,18 @@
 namespace vertix {
 
 // The window of the help text.
-class TClassChildForm_1FFD520 final : public TextWindow {
+class HelpWindow final : public TextWindow {
     Q_OBJECT
 public:
     static constexpr QSize kOuterSize{436, 343};
 
-    TClassChildForm_1FFD520(const QString& text, const QIcon& icon, QWidget* owner)
+    HelpWindow(const QString& text, const QIcon& icon, QWidget* owner)
         : TextWindow(text, kOuterSize, icon, owner)
     {
     }
 };
+
+// The system's name of the help window.
+using TClassChildForm_1FFD520 = HelpWindow;
 
 } // namespace vertix

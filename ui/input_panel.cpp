@@ -4,7 +4,7 @@
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "ui/banner_label.h"
-#include "ui/buttons_panel.h"
+#include "ui/table_buttons_panel.h"
 #include "ui/estimate_model.h"
 #include "ui/look.h"
 #include "ui/number_field.h"
@@ -53,7 +53,7 @@ QColor fromColorRef(int value)
 
 } // namespace
 
-TClassChildGroupBox_1FFB160::TClassChildGroupBox_1FFB160(const PriceBook& book, QWidget* parent)
+InputPanel::InputPanel(const PriceBook& book, QWidget* parent)
     : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(book)
 {
     setFont(look::sansFont());
@@ -61,13 +61,13 @@ TClassChildGroupBox_1FFB160::TClassChildGroupBox_1FFB160(const PriceBook& book, 
     m_banner = new BannerLabel(QStringLiteral("Смета на проектные работы "), this);
     m_banner->setGeometry(296, 7, 298, 22);
     buildLists();
-    m_buttons = new TClassChildPanelEx_1FFB210(this);
+    m_buttons = new TableButtonsPanel(this);
     m_buttons->setGeometry(5, 103, 286, 32);
     buildFields();
     buildGrid();
 }
 
-void TClassChildGroupBox_1FFB160::buildLists()
+void InputPanel::buildLists()
 {
     widgets::label(this, {5, 18, 246, 17}, QStringLiteral("Наименование объекта проектирования"),
                    look::kBlue);
@@ -85,7 +85,7 @@ void TClassChildGroupBox_1FFB160::buildLists()
     m_items = list(this, {5, 75, 980, 21}, Qt::black);
 }
 
-void TClassChildGroupBox_1FFB160::buildFields()
+void InputPanel::buildFields()
 {
     widgets::label(this, {366, 99, 73, 17}, QStringLiteral("Количество"), look::kBlue);
     m_quantity = field(this, {366, 115, 50, 20}, QStringLiteral("1"));
@@ -102,7 +102,7 @@ void TClassChildGroupBox_1FFB160::buildFields()
     m_index = field(this, {762, 114, 50, 20}, QStringLiteral("3.27"));
 }
 
-void TClassChildGroupBox_1FFB160::buildGrid()
+void InputPanel::buildGrid()
 {
     m_grid = new QTableView(this);
     m_grid->setGeometry(5, 139, 980, 285);
@@ -123,7 +123,7 @@ void TClassChildGroupBox_1FFB160::buildGrid()
     m_grid->verticalHeader()->setDefaultSectionSize(17);
 }
 
-void TClassChildGroupBox_1FFB160::attach(CostCalculation& cost, EstimateTable& table)
+void InputPanel::attach(CostCalculation& cost, EstimateTable& table)
 {
     m_cost = &cost;
     m_table = &table;
@@ -138,19 +138,19 @@ void TClassChildGroupBox_1FFB160::attach(CostCalculation& cost, EstimateTable& t
     connectReactions();
 }
 
-void TClassChildGroupBox_1FFB160::connectReactions()
+void InputPanel::connectReactions()
 {
     connect(m_sections, &QComboBox::currentIndexChanged, this,
-            &TClassChildGroupBox_1FFB160::chooseSection);
-    connect(m_items, &QComboBox::currentIndexChanged, this, &TClassChildGroupBox_1FFB160::itemChosen);
+            &InputPanel::chooseSection);
+    connect(m_items, &QComboBox::currentIndexChanged, this, &InputPanel::itemChosen);
     connect(m_stages, &QComboBox::currentIndexChanged, this,
             [this](int stage) { m_table->changeStage(stage); });
-    connect(m_buttons->addButton(), &QPushButton::clicked, this, &TClassChildGroupBox_1FFB160::addRow);
+    connect(m_buttons->addButton(), &QPushButton::clicked, this, &InputPanel::addRow);
     connect(m_buttons->deleteButton(), &QPushButton::clicked, this,
-            &TClassChildGroupBox_1FFB160::deleteRow);
+            &InputPanel::deleteRow);
 }
 
-void TClassChildGroupBox_1FFB160::chooseSection(int section)
+void InputPanel::chooseSection(int section)
 {
     m_section = section;
     {
@@ -173,9 +173,9 @@ void TClassChildGroupBox_1FFB160::chooseSection(int section)
     m_nextBanner = 1 - m_nextBanner;
 }
 
-void TClassChildGroupBox_1FFB160::itemChosen(int item) { lookUp(item); }
+void InputPanel::itemChosen(int item) { lookUp(item); }
 
-void TClassChildGroupBox_1FFB160::lookUp(int item)
+void InputPanel::lookUp(int item)
 {
     m_cost->lookUp(m_section, item);
     const QString unit = toQString(m_cost->unitLabel());
@@ -186,9 +186,9 @@ void TClassChildGroupBox_1FFB160::lookUp(int item)
                                    m_unit->fontMetrics().horizontalAdvance(unit) + 2));
 }
 
-void TClassChildGroupBox_1FFB160::addRow() { m_table->add(); }
+void InputPanel::addRow() { m_table->add(); }
 
-void TClassChildGroupBox_1FFB160::deleteRow()
+void InputPanel::deleteRow()
 {
     std::optional<std::size_t> selected;
     const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
@@ -197,24 +197,24 @@ void TClassChildGroupBox_1FFB160::deleteRow()
     m_table->remove(selected);
 }
 
-void TClassChildGroupBox_1FFB160::buildPrintTable(SharedValues& shared) const
+void InputPanel::buildPrintTable(SharedValues& shared) const
 {
     vertix::buildPrintTable(m_table->table(), shared);
 }
 
-std::optional<double> TClassChildGroupBox_1FFB160::quantity() const { return m_quantity->number(); }
+std::optional<double> InputPanel::quantity() const { return m_quantity->number(); }
 
-std::optional<double> TClassChildGroupBox_1FFB160::indexCoefficient() const
+std::optional<double> InputPanel::indexCoefficient() const
 {
     return m_index->number();
 }
 
-std::optional<double> TClassChildGroupBox_1FFB160::contractCoefficient() const
+std::optional<double> InputPanel::contractCoefficient() const
 {
     return m_contract->number();
 }
 
-std::string TClassChildGroupBox_1FFB160::selectedItemText() const
+std::string InputPanel::selectedItemText() const
 {
     const int item = m_items->currentIndex();
     if (item < 0 || static_cast<std::size_t>(item) >= m_itemTexts.size())
@@ -222,7 +222,7 @@ std::string TClassChildGroupBox_1FFB160::selectedItemText() const
     return m_itemTexts[static_cast<std::size_t>(item)];
 }
 
-void TClassChildGroupBox_1FFB160::applyGridColours(int text, int textBackground, int background)
+void InputPanel::applyGridColours(int text, int textBackground, int background)
 {
     QPalette p = m_grid->palette();
     p.setColor(QPalette::Text, fromColorRef(text));

@@ -20,17 +20,17 @@ class EstimateTable;
 class NumberField;
 class PriceBook;
 class SharedValues;
-class TClassChildPanelEx_1FFB210;
+class TableButtonsPanel;
 
 // The "Исходные данные" area: stage, section and item lists, the three number fields, the
 // table buttons and the estimate grid. It supplies the cost calculation's inputs and passes
 // the user's choices to the engine; the engine does every computation.
-class TClassChildGroupBox_1FFB160 final : public FramedBox, public InputFields {
+class InputPanel final : public FramedBox, public InputFields {
     Q_OBJECT
 public:
     static constexpr std::string_view kBannerTexts[2] = {"ЛАМБЕРН"_w, "Вертикс"_w};
 
-    TClassChildGroupBox_1FFB160(const PriceBook& book, QWidget* parent);
+    InputPanel(const PriceBook& book, QWidget* parent);
 
     // Second building step, once the engine parts that read this panel exist. Until then no
     // reaction runs, so building fires nothing.
@@ -56,7 +56,7 @@ public:
     QLabel* unitLabel() const { return m_unit; }
     BannerLabel* banner() const { return m_banner; }
     QTableView* grid() const { return m_grid; }
-    TClassChildPanelEx_1FFB210* buttonsPanel() const { return m_buttons; }
+    TableButtonsPanel* buttonsPanel() const { return m_buttons; }
 
     // Colours an old-style estimate file may carry for the grid (Windows 0x00BBGGRR values):
     // text, text background, background.
@@ -84,12 +84,15 @@ private:
     QComboBox* m_sections = nullptr;
     QComboBox* m_stages = nullptr;
     QComboBox* m_items = nullptr;
-    TClassChildPanelEx_1FFB210* m_buttons = nullptr;
+    TableButtonsPanel* m_buttons = nullptr;
     NumberField* m_quantity = nullptr;
     NumberField* m_contract = nullptr;
     NumberField* m_index = nullptr;
     QLabel* m_unit = nullptr;
     QTableView* m_grid = nullptr;
 };
+
+// The system's name of the input panel.
+using TClassChildGroupBox_1FFB160 = InputPanel;
 
 } // namespace vertix

@@ -5,15 +5,18 @@
 namespace vertix {
 
 // The window of the licence agreement.
-class TClassChildForm_1FFD470 final : public TextWindow {
+class LicenceWindow final : public TextWindow {
     Q_OBJECT
 public:
     static constexpr QSize kOuterSize{502, 382};
 
-    TClassChildForm_1FFD470(const QString& text, const QIcon& icon, QWidget* owner)
+    LicenceWindow(const QString& text, const QIcon& icon, QWidget* owner)
         : TextWindow(text, kOuterSize, icon, owner)
     {
     }
 };
+
+// The system's name of the licence window.
+using TClassChildForm_1FFD470 = LicenceWindow;
 
 } // namespace vertix

@@ -48,13 +48,13 @@ void showText(QLineEdit* box, const QString& text)
 
 } // namespace
 
-const QUrl& TClassChildGroupBox_1FFD680::makerWebAddress()
+const QUrl& ResultsPanel::makerWebAddress()
 {
     static const QUrl address(QStringLiteral("https://lambern.example/"));
     return address;
 }
 
-TClassChildGroupBox_1FFD680::TClassChildGroupBox_1FFD680(SharedValues& shared, Platform& platform,
+ResultsPanel::ResultsPanel(SharedValues& shared, Platform& platform,
                                                          QWidget* parent)
     : FramedBox(QStringLiteral("Результат расчета сметной стоимости объекта проектирования"), parent),
       m_shared(shared), m_platform(platform)
@@ -66,11 +66,11 @@ TClassChildGroupBox_1FFD680::TClassChildGroupBox_1FFD680(SharedValues& shared, P
     m_shared.set(kStageTextName, std::string(EstimateTable::kStageTexts[0]));
 }
 
-void TClassChildGroupBox_1FFD680::buildButtons()
+void ResultsPanel::buildButtons()
 {
     m_printButton = widgets::button(this, {7, 20, 285, 35}, QStringLiteral("Вывести на печать"));
     m_printButton->setEnabled(false);
-    connect(m_printButton, &QPushButton::clicked, this, &TClassChildGroupBox_1FFD680::print);
+    connect(m_printButton, &QPushButton::clicked, this, &ResultsPanel::print);
 
     m_webSiteButton = new FlatButton(QStringLiteral("Ламберн"), look::kCream, look::kSky, this);
     m_webSiteButton->setGeometry(297, 20, 215, 35);
@@ -88,7 +88,7 @@ void TClassChildGroupBox_1FFD680::buildButtons()
     m_coefficientsButton->setEnabled(false);
 }
 
-void TClassChildGroupBox_1FFD680::buildValues()
+void ResultsPanel::buildValues()
 {
     const QString roubles = QStringLiteral("руб.");
     widgets::label(this, {670, 22, 48, 17}, QStringLiteral("ВСЕГО:"), look::kActiveCaption);
@@ -105,7 +105,7 @@ void TClassChildGroupBox_1FFD680::buildValues()
     widgets::label(this, {959, 72, 28, 17}, roubles, look::kGrey);
 }
 
-void TClassChildGroupBox_1FFD680::attachDocumentBuilder(TClassMultiElementEx_1FFD730& builder)
+void ResultsPanel::attachDocumentBuilder(DocumentBuilder& builder)
 {
     m_builder = &builder;
     auto shared = [this](std::string_view name) {
@@ -119,7 +119,7 @@ void TClassChildGroupBox_1FFD680::attachDocumentBuilder(TClassMultiElementEx_1FF
     builder.setProgress([this](int step) { documentProgress(step); });
 }
 
-void TClassChildGroupBox_1FFD680::totalsChanged(double /*runningSum*/)
+void ResultsPanel::totalsChanged(double /*runningSum*/)
 {
     showText(m_totalBox, sharedText(m_shared, kTotalName));
     showText(m_stageAmountBox, sharedText(m_shared, kStageTotalName));
@@ -129,7 +129,7 @@ void TClassChildGroupBox_1FFD680::totalsChanged(double /*runningSum*/)
     showStageCoefficient();
 }
 
-void TClassChildGroupBox_1FFD680::showStageCoefficient()
+void ResultsPanel::showStageCoefficient()
 {
     const SharedValue& stage = m_shared.get(kStageTextName);
     const auto* code = std::get_if<std::string>(&stage);
@@ -142,17 +142,17 @@ void TClassChildGroupBox_1FFD680::showStageCoefficient()
         }
 }
 
-void TClassChildGroupBox_1FFD680::setAmountInWords(const std::string& line)
+void ResultsPanel::setAmountInWords(const std::string& line)
 {
     m_amountInWords = line;
 }
 
-void TClassChildGroupBox_1FFD680::documentProgress(int step)
+void ResultsPanel::documentProgress(int step)
 {
     m_progressBar->setPosition(step);
 }
 
-void TClassChildGroupBox_1FFD680::print()
+void ResultsPanel::print()
 {
     emit printTableRequested();
     if (m_builder)

@@ -14,22 +14,22 @@ class FlatButton;
 class GradientProgressBar;
 class Platform;
 class SharedValues;
-class TClassMultiElementEx_1FFD730;
+class DocumentBuilder;
 
 // The results at the bottom of the main window: the totals, the stage coefficient in force, the
 // print button with its progress bar and the button to the maker's web site. It computes
 // nothing; it shows the shared totals when told they changed.
-class TClassChildGroupBox_1FFD680 : public FramedBox {
+class ResultsPanel : public FramedBox {
     Q_OBJECT
 public:
     static constexpr int kProgressMaximum = 28;
     static const QUrl& makerWebAddress();
 
-    TClassChildGroupBox_1FFD680(SharedValues& shared, Platform& platform, QWidget* parent);
+    ResultsPanel(SharedValues& shared, Platform& platform, QWidget* parent);
 
     // Connects the document builder: its value slots read the totals and the amount line
     // through this panel, its progress comes back here.
-    void attachDocumentBuilder(TClassMultiElementEx_1FFD730& builder);
+    void attachDocumentBuilder(DocumentBuilder& builder);
 
     // Inputs from the estimate table and the amount block.
     void totalsChanged(double runningSum);
@@ -60,7 +60,7 @@ private:
 
     SharedValues& m_shared;
     Platform& m_platform;
-    TClassMultiElementEx_1FFD730* m_builder = nullptr;
+    DocumentBuilder* m_builder = nullptr;
     std::string m_amountInWords;
 
     QPushButton* m_printButton = nullptr;
@@ -72,5 +72,8 @@ private:
     QLineEdit* m_vatTotalBox = nullptr;
     QLabel* m_coefficientLabel = nullptr;
 };
+
+// The system's name of the results panel.
+using TClassChildGroupBox_1FFD680 = ResultsPanel;
 
 } // namespace vertix

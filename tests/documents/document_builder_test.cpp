@@ -23,7 +23,7 @@ struct Document {
     test::FakeOpener opener;
     std::vector<int> progress;
     std::vector<FileError> failures;
-    TClassMultiElementEx_1FFD730 builder;
+    DocumentBuilder builder;
 
     explicit Document(std::string templateText)
         : builder(std::move(templateText), timer, writer, opener) {

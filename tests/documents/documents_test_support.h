@@ -89,7 +89,7 @@ struct PricedEstimate {
     CostCalculation cost{
         book.coefficientTable(), fields,
         [this](std::string_view m, std::string_view) { messages.emplace_back(m); }};
-    TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { wordsLine = l; }};
+    AmountInWords amount{[this](const std::string& l) { wordsLine = l; }};
     EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
 
     PricedEstimate() { shared.set(kStageTextName, std::string("(П)"_w)); }

@@ -76,7 +76,7 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
     test::FakeTimer timer;
     FolderDocumentWriter writer([&folder] { return folder.path(); });
     test::FakeOpener opener;
-    TClassMultiElementEx_1FFD730 builder(documentTemplate(), timer, writer, opener);
+    DocumentBuilder builder(documentTemplate(), timer, writer, opener);
     auto value = [&e](std::string_view name) { return [&e, name] { return e.shared.text(name); }; };
     builder.setSlotSource(2, value(kTotalName));
     builder.setSlotSource(3, value(kStageTotalName));

@@ -17,7 +17,7 @@ struct Case {
 void expectLines(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         std::vector<std::string> received;
-        const TClassMultiElementEx_38D9940 block(
+        const AmountInWords block(
             [&received](const std::string& line) { received.push_back(line); });
         block.receiveAmount(c.amount);
         EXPECT_EQ(received, std::vector<std::string>{std::string(c.line)}) << c.amount;

@@ -43,7 +43,7 @@ struct Estimate {
     SharedValues shared;
     std::vector<std::string> publications; // "amount <line>" and "refresh <sum>", in order
     CostCalculation cost{matrix, fields, messages.handler()};
-    TClassMultiElementEx_38D9940 amount{
+    AmountInWords amount{
         [this](const std::string& line) { publications.push_back("amount " + line); }};
     EstimateTable table{
         cost,

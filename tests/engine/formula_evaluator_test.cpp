@@ -1,7 +1,7 @@
 #include "engine/formula_evaluator.h"
 
 #include "common/cp1251.h"
-#include "engine/formula_parser.h"
+#include "engine/formula_calculator.h"
 #include "engine/formula_scanner.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@ namespace {
 
 using namespace vertix::literals;
 
-constexpr int kSyntax = THIMathParse::kSyntaxError;
-constexpr int kCalculation = THIMathParse::kCalculationError;
+constexpr int kSyntax = FormulaEvaluator::kSyntaxError;
+constexpr int kCalculation = FormulaEvaluator::kCalculationError;
 
 // What one evaluation delivered; exactly one receiver call is expected.
 struct Delivery {
@@ -59,7 +59,7 @@ public:
         return m_last;
     }
 
-    THIMathParse& evaluator() { return m_evaluator; }
+    FormulaEvaluator& evaluator() { return m_evaluator; }
     void answer(int k, ArgumentValue value) { m_answers[k - 1] = std::move(value); }
 
     std::vector<std::string> asked;
@@ -71,7 +71,7 @@ private:
     }
 
     std::vector<ArgumentValue> m_answers;
-    THIMathParse m_evaluator;
+    FormulaEvaluator m_evaluator;
     Delivery m_last;
 };
 
@@ -93,7 +93,7 @@ struct Case {
 // What the receivers of an evaluator were given since the last look.
 class Recorder {
 public:
-    explicit Recorder(THIMathParse& evaluator) {
+    explicit Recorder(FormulaEvaluator& evaluator) {
         evaluator.setResultReceiver([this](double v) { m_value = v; });
         evaluator.setErrorReceiver([this](int kind) { m_error = kind; });
     }
@@ -503,7 +503,7 @@ TEST(FormulaArguments, VariableSources) {
     };
     for (const VariableCase& c : cases) {
         SCOPED_TRACE(c.formula);
-        THIMathParse evaluator({c.formula, 2, ResultKind::Real, 0.0, AngleUnit::Radians});
+        FormulaEvaluator evaluator({c.formula, 2, ResultKind::Real, 0.0, AngleUnit::Radians});
         double variable = c.variable;
         // Source 2 changes the variable the first time it is asked: source 1 was read before
         // and keeps its answer for the rest of the evaluation.
@@ -560,7 +560,7 @@ TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
-        THIMathParse evaluator({c.formula, 3, ResultKind::Real, 0.0, AngleUnit::Radians});
+        FormulaEvaluator evaluator({c.formula, 3, ResultKind::Real, 0.0, AngleUnit::Radians});
         double variables[3] = {c.first, 2.0, 2.0};
         int listAsked = 0;
         for (int k = 1; k <= 3; ++k) {
@@ -582,7 +582,7 @@ TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
 }
 
 TEST(FormulaArguments, ListAndTableSources) {
-    THIMathParse evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+    FormulaEvaluator evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::vector<std::string> asked;
     ArgumentSource source;
     source.listItem = [&](double index) -> std::optional<ArgumentValue> {
@@ -615,7 +615,7 @@ TEST(FormulaArguments, ListAndTableSources) {
     };
     for (const ItemCase& c : failures) {
         SCOPED_TRACE(c.formula);
-        THIMathParse failing({c.formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+        FormulaEvaluator failing({c.formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
         failing.setArgumentSource(1, source);
         std::optional<int> kind;
         failing.setErrorReceiver([&](int k) { kind = k; });
@@ -648,7 +648,7 @@ TEST(FormulaArguments, LastResultAcrossFailures) {
 }
 
 TEST(FormulaArguments, UnconnectedAndThrowingSources) {
-    THIMathParse evaluator({"%1 + %2(0)", 2, ResultKind::Real, 0.0, AngleUnit::Radians});
+    FormulaEvaluator evaluator({"%1 + %2(0)", 2, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::optional<int> error;
     evaluator.setErrorReceiver([&](int kind) { error = kind; });
     evaluator.evaluate(); // an unconnected source answers nothing

@@ -11,8 +11,8 @@
 namespace vertix {
 namespace {
 
-THINumInWords roubles() {
-    return THINumInWords({std::string("рубль"_w), std::string("рубля"_w), std::string("рублей"_w),
+NumberInWords roubles() {
+    return NumberInWords({std::string("рубль"_w), std::string("рубля"_w), std::string("рублей"_w),
                           Gender::Masculine});
 }
 
@@ -61,7 +61,7 @@ TEST(NumberInWords, RoublesOfTheThirtyTwoBitRange) {
         {-5, "минус пять рублей "_w},
         {-1001, "минус одна тысяча один рубль "_w},
     };
-    const THINumInWords converter = roubles();
+    const NumberInWords converter = roubles();
     for (const Case& c : cases)
         EXPECT_EQ(converter.convert(c.n), c.words) << c.n;
 }
@@ -84,7 +84,7 @@ TEST(NumberInWords, RoublesBeyondThirtyTwoBits) {
          "триллиона тридцать шесть миллиардов восемьсот пятьдесят четыре миллиона семьсот "
          "семьдесят пять тысяч восемьсот восемь рублей "_w},
     };
-    const THINumInWords converter = roubles();
+    const NumberInWords converter = roubles();
     for (const Case& c : cases)
         EXPECT_EQ(converter.convert(c.n), c.words) << c.n;
 }
@@ -105,7 +105,7 @@ TEST(NumberInWords, UnitGenderChoosesOneAndTwo) {
         {Gender::Feminine, 0, "ноль штук"_w},
     };
     for (const GenderCase& c : cases) {
-        const THINumInWords converter(
+        const NumberInWords converter(
             {std::string("штука"_w), std::string("штуки"_w), std::string("штук"_w), c.gender});
         EXPECT_EQ(converter.convert(c.n), c.words) << c.n;
     }

@@ -20,7 +20,7 @@ struct PricedEstimate {
     SharedValues shared;
     std::string line;
     CostCalculation cost{book.coefficientTable(), fields, messages.handler()};
-    TClassMultiElementEx_38D9940 amount{[this](const std::string& l) { line = l; }};
+    AmountInWords amount{[this](const std::string& l) { line = l; }};
     EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
 
     void choose(long long section, long long item) {

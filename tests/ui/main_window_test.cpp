@@ -5,12 +5,12 @@
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
 #include "ui/banner_label.h"
-#include "ui/buttons_panel.h"
+#include "ui/table_buttons_panel.h"
 #include "ui/gradient_progress_bar.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
 #include "ui/qt_text.h"
@@ -61,8 +61,8 @@ private slots:
     void everyTextFitsItsPlace();
 
 private:
-    TClassChildGroupBox_1FFB160& input() { return *m_window->inputPanel(); }
-    TClassChildGroupBox_1FFD680& results() { return *m_window->resultsPanel(); }
+    InputPanel& input() { return *m_window->inputPanel(); }
+    ResultsPanel& results() { return *m_window->resultsPanel(); }
     QAbstractItemModel& grid() { return *input().grid()->model(); }
     QString gridText(int row, int column) { return grid().index(row, column).data().toString(); }
     void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_startFolder;
     std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<TClassMainForm_1F732A0> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init()
@@ -82,7 +82,7 @@ void MainWindowTest::init()
     QVERIFY(m_folder->isValid());
     QDir::setCurrent(m_folder->path());
     m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<TClassMainForm_1F732A0>(*m_platform);
+    m_window = std::make_unique<MainWindow>(*m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -136,7 +136,7 @@ void MainWindowTest::startUpState()
 
 void MainWindowTest::windowIsFixedAndHoldsItsParts()
 {
-    TClassMainForm_1F732A0& w = *m_window;
+    MainWindow& w = *m_window;
     QCOMPARE(w.windowTitle(), QString("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -346,7 +346,7 @@ void MainWindowTest::printMakesAndOpensTheDocument()
     add();
     QTest::mouseClick(results().printButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform->openedFiles.size(), 1, 10000);
-    QCOMPARE(results().progressBar()->position(), TClassChildGroupBox_1FFD680::kProgressMaximum);
+    QCOMPARE(results().progressBar()->position(), ResultsPanel::kProgressMaximum);
     QCOMPARE(results().progressBar()->filledWidth(), results().progressBar()->width());
 
     const QString document = m_platform->openedFiles[0];

@@ -48,7 +48,7 @@ void ResultsPanelTest::totalsShowTheSharedValues()
     QFETCH(QString, label);
     SharedValues shared;
     FakePlatform platform;
-    TClassChildGroupBox_1FFD680 panel(shared, platform, nullptr);
+    ResultsPanel panel(shared, platform, nullptr);
     QCOMPARE(shared.text(kStageTextName), std::optional<std::string>("(П)"_w));
     shared.set(kTotalName, total);
     shared.set(kStageTotalName, 2.25);
@@ -67,7 +67,7 @@ void ResultsPanelTest::unknownStageCodeKeepsTheLabel()
 {
     SharedValues shared;
     FakePlatform platform;
-    TClassChildGroupBox_1FFD680 panel(shared, platform, nullptr);
+    ResultsPanel panel(shared, platform, nullptr);
     shared.set(kStageTextName, std::string("(Р)"_w));
     panel.totalsChanged(1.0);
     for (SharedValue odd : {SharedValue(std::string("(р)"_w)), SharedValue(std::int64_t{1}), SharedValue()}) {
@@ -97,7 +97,7 @@ void ResultsPanelTest::progressFillsItsShare()
     QFETCH(int, filled);
     SharedValues shared;
     FakePlatform platform;
-    TClassChildGroupBox_1FFD680 panel(shared, platform, nullptr);
+    ResultsPanel panel(shared, platform, nullptr);
     panel.documentProgress(20);
     panel.documentProgress(step);
     QCOMPARE(panel.progressBar()->position(), position);
@@ -109,7 +109,7 @@ void ResultsPanelTest::progressIsAVerticalGradient()
 {
     SharedValues shared;
     FakePlatform platform;
-    TClassChildGroupBox_1FFD680 panel(shared, platform, nullptr);
+    ResultsPanel panel(shared, platform, nullptr);
     panel.documentProgress(14);
     const QImage image = panel.progressBar()->grab().toImage();
     const QColor sky(166, 202, 240);
@@ -130,7 +130,7 @@ void ResultsPanelTest::webSiteButtonEdgesAndOpen()
 {
     SharedValues shared;
     FakePlatform platform;
-    TClassChildGroupBox_1FFD680 panel(shared, platform, nullptr);
+    ResultsPanel panel(shared, platform, nullptr);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     FlatButton* button = panel.webSiteButton();
@@ -149,7 +149,7 @@ void ResultsPanelTest::webSiteButtonEdgesAndOpen()
     QCoreApplication::sendEvent(button, &leave);
     QCOMPARE(button->edge(), FlatButton::Edge::Border);
 
-    QCOMPARE(platform.openedUrls, QList<QUrl>{TClassChildGroupBox_1FFD680::makerWebAddress()});
+    QCOMPARE(platform.openedUrls, QList<QUrl>{ResultsPanel::makerWebAddress()});
     QVERIFY(platform.openedUrls[0].isValid());
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/help_window.h"
 #include "ui/licence_window.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/main_menu.h"
 
 #include <QApplication>
@@ -30,13 +30,13 @@ private:
     TextWindow* windowFor(int item) const;
 
     std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<TClassMainForm_1F732A0> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TextWindowsTest::init()
 {
     m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<TClassMainForm_1F732A0>(*m_platform);
+    m_window = std::make_unique<MainWindow>(*m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -58,8 +58,8 @@ void TextWindowsTest::menuShowsEachWindow_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QSize>("outerSize");
-    QTest::newRow("О программе") << int(MainMenu::kAbout) << TClassChildForm_1FFD520::kOuterSize;
-    QTest::newRow("Лицензионное соглашение") << int(MainMenu::kLicence) << TClassChildForm_1FFD470::kOuterSize;
+    QTest::newRow("О программе") << int(MainMenu::kAbout) << HelpWindow::kOuterSize;
+    QTest::newRow("Лицензионное соглашение") << int(MainMenu::kLicence) << LicenceWindow::kOuterSize;
 }
 
 void TextWindowsTest::menuShowsEachWindow()

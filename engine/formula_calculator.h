@@ -19,8 +19,8 @@ inline constexpr int kMaxFormulaNesting = 256;
 
 enum class FormulaError : std::int8_t {
     None = -1,
-    Syntax = THIMathParse::kSyntaxError,
-    Calculation = THIMathParse::kCalculationError,
+    Syntax = FormulaEvaluator::kSyntaxError,
+    Calculation = FormulaEvaluator::kCalculationError,
 };
 
 // What the argument references of one evaluation read and fill.
@@ -61,14 +61,14 @@ struct FormulaOutcome {
 // Brackets, function calls and argument forms open a frame of their own; the stacks of waiting
 // operators and of frames are allocated once, as deep as the formula could need: within a
 // frame the waiting operators bind ever tighter, so a frame holds at most one per level.
-class FormulaParser {
+class FormulaCalculator {
 public:
     // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
     // their slots; all of them outlive the parser and stay where they are.
-    FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
+    FormulaCalculator(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
                   std::size_t count, double angleFactor);
-    FormulaParser(const FormulaParser&) = delete;
-    FormulaParser& operator=(const FormulaParser&) = delete;
+    FormulaCalculator(const FormulaCalculator&) = delete;
+    FormulaCalculator& operator=(const FormulaCalculator&) = delete;
 
     // One evaluation: the sources are asked again in evaluation `evaluation` (a number that no
     // slot has been read in); "%0" is lastResult.

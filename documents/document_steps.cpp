@@ -1,11 +1,11 @@
-#include "documents/step_sequencer.h"
+#include "documents/document_steps.h"
 
 namespace vertix {
 
-TClassMultiElementEx_1FFD890::TClassMultiElementEx_1FFD890(DocumentTimer& timer, Steps& steps)
+DocumentSteps::DocumentSteps(DocumentTimer& timer, Steps& steps)
     : m_timer(timer), m_steps(steps) {}
 
-void TClassMultiElementEx_1FFD890::start() {
+void DocumentSteps::start() {
     if (m_running)
         m_timer.stop();
     // The state a finished document leaves behind: a restart then runs exactly like a first
@@ -18,12 +18,12 @@ void TClassMultiElementEx_1FFD890::start() {
     m_timer.start();
 }
 
-int TClassMultiElementEx_1FFD890::advance(int& step) {
+int DocumentSteps::advance(int& step) {
     step = step >= kTicksPerRun - 1 ? 0 : step + 1;
     return step;
 }
 
-void TClassMultiElementEx_1FFD890::tick() {
+void DocumentSteps::tick() {
     // A tick can arrive while a step's callback waits for the user (a modal message box runs
     // its own event loop); that tick must not run a step inside the step.
     if (!m_running || m_inTick)
@@ -48,7 +48,7 @@ void TClassMultiElementEx_1FFD890::tick() {
         endRun();
 }
 
-void TClassMultiElementEx_1FFD890::endRun() {
+void DocumentSteps::endRun() {
     m_timer.stop();
     m_phase = static_cast<Phase>((static_cast<int>(m_phase) + 1) % 4);
     if (m_phase == Phase::Collecting) {

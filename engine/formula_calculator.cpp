@@ -1,4 +1,4 @@
-#include "engine/formula_parser.h"
+#include "engine/formula_calculator.h"
 
 #include "common/number_text.h"
 
@@ -252,7 +252,7 @@ Step number(const char* p, std::string& scratch) {
 }
 
 // A constant, or the name of a function with its "(" (the frame is filled in).
-Step named(const char* p, FormulaParser::Frame& frame) {
+Step named(const char* p, FormulaCalculator::Frame& frame) {
     FormulaScanner scanner = FormulaScanner::resumingAt(p);
     scanner.next();
     p = scanner.position();
@@ -260,7 +260,7 @@ Step named(const char* p, FormulaParser::Frame& frame) {
     if (const FormulaFunction* function = findFormulaFunction(name)) {
         if (*p != '(')
             return syntaxError(p);
-        frame = {FormulaParser::FrameKind::Function, 0, function, nullptr, {0.0, 0.0}};
+        frame = {FormulaCalculator::FrameKind::Function, 0, function, nullptr, {0.0, 0.0}};
         return {0.0, skipBlanks(p + 1), Next::Frame};
     }
     if (const auto constant = findFormulaConstant(name))
@@ -294,7 +294,7 @@ ArgumentNumber argumentNumber(const char* p) {
 
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-Step argumentReference(const char* p, const FormulaArguments& arguments, FormulaParser::Frame& frame) {
+Step argumentReference(const char* p, const FormulaArguments& arguments, FormulaCalculator::Frame& frame) {
     const ArgumentNumber number = argumentNumber(skipBlanks(p + 1));
     if (number.cursor == nullptr)
         return syntaxError(p);
@@ -303,11 +303,11 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
     if (k - 1 < arguments.count) { // k = 0 wraps around to the largest index
         const ArgumentSource& source = arguments.sources[k - 1];
         if (*p == '(') {
-            frame = {FormulaParser::FrameKind::ArgumentCall, 0, nullptr, &source, {0.0, 0.0}};
+            frame = {FormulaCalculator::FrameKind::ArgumentCall, 0, nullptr, &source, {0.0, 0.0}};
             return {0.0, skipBlanks(p + 1), Next::Frame};
         }
         if (*p == '[') {
-            frame = {FormulaParser::FrameKind::ArgumentItem, 0, nullptr, &source, {0.0, 0.0}};
+            frame = {FormulaCalculator::FrameKind::ArgumentItem, 0, nullptr, &source, {0.0, 0.0}};
             return {0.0, skipBlanks(p + 1), Next::Frame};
         }
         FormulaArgumentSlot& slot = arguments.slots[k - 1];
@@ -322,7 +322,7 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 
 // Every operand but a plain integer, a bracket and a plain "%k" of one digit: numbers, names,
 // argument references, and whatever is not an operand at all.
-[[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments, FormulaParser::Frame& frame,
+[[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments, FormulaCalculator::Frame& frame,
                                     std::string& scratch) {
     using detail::ByteClass;
     switch (detail::kByteClasses[static_cast<unsigned char>(*p)]) {
@@ -349,8 +349,8 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 // At the end of the operand list of a function call or an argument form, all of its operators
 // applied: `value` is its last argument or index, p at the byte that ended it. A "," goes on
 // with the next one; anything else closes the frame.
-[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaParser::Frame& frame, double angleFactor) {
-    using Kind = FormulaParser::FrameKind;
+[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame, double angleFactor) {
+    using Kind = FormulaCalculator::FrameKind;
     switch (frame.kind) {
     case Kind::Function: {
         // The arity is checked here: a surplus argument is refused as soon as its "," is read, a
@@ -434,7 +434,7 @@ double readSourceValue(const void* source) {
     return answerNumber(kept.value(std::nullopt)).value_or(0.0);
 }
 
-FormulaParser::FormulaParser(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
+FormulaCalculator::FormulaCalculator(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
                              std::size_t count, double angleFactor)
     // A text without its end mark reads as empty.
     : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText),
@@ -448,7 +448,7 @@ FormulaParser::FormulaParser(std::string_view text, const ArgumentSource* source
     m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
 }
 
-bool FormulaParser::anyNotFinite(const Waiting* top, double value) const {
+bool FormulaCalculator::anyNotFinite(const Waiting* top, double value) const {
     if (!std::isfinite(value))
         return true;
     for (const Waiting* waiting = m_waiting.get() + 1; waiting <= top; ++waiting)
@@ -457,19 +457,19 @@ bool FormulaParser::anyNotFinite(const Waiting* top, double value) const {
     return false;
 }
 
-void FormulaParser::sourcesChanged() {
+void FormulaCalculator::sourcesChanged() {
     m_variablesOnly = true;
     for (std::size_t index = 0; index < m_arguments.count; ++index)
         if (m_arguments.slots[index].read != nullptr)
             m_variablesOnly = false;
 }
 
-FormulaOutcome FormulaParser::run(std::uint32_t evaluation, double lastResult) {
+FormulaOutcome FormulaCalculator::run(std::uint32_t evaluation, double lastResult) {
     return m_variablesOnly ? runWith<true>(evaluation, lastResult) : runWith<false>(evaluation, lastResult);
 }
 
 template <bool kVariablesOnly>
-FormulaOutcome FormulaParser::runWith(std::uint32_t evaluation, double lastResult) {
+FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastResult) {
     m_arguments.evaluation = evaluation;
     m_arguments.lastResult = lastResult;
     // In locals: a store to a slot could otherwise change them for all the compiler knows.

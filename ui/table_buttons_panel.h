@@ -7,10 +7,10 @@ class QPushButton;
 namespace vertix {
 
 // The small bevelled panel that carries the input panel's two table buttons.
-class TClassChildPanelEx_1FFB210 final : public QFrame {
+class TableButtonsPanel final : public QFrame {
     Q_OBJECT
 public:
-    explicit TClassChildPanelEx_1FFB210(QWidget* parent);
+    explicit TableButtonsPanel(QWidget* parent);
 
     QPushButton* addButton() const { return m_add; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -19,5 +19,8 @@ private:
     QPushButton* m_add;
     QPushButton* m_delete;
 };
+
+// The system's name of the panel of the table buttons.
+using TClassChildPanelEx_1FFB210 = TableButtonsPanel;
 
 } // namespace vertix

@@ -1,4 +1,4 @@
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 #include "documents/document_builder.h"
 #include "documents/estimate_file.h"
@@ -32,7 +32,7 @@ namespace {
 
 // The client area below the menu bar: the outer size less the fixed frame, caption and menu.
 const QSize kClientSize =
-    frame::clientSizeOf(TClassMainForm_1F732A0::kOuterSize, frame::kFixedFrame) -
+    frame::clientSizeOf(MainWindow::kOuterSize, frame::kFixedFrame) -
     QSize(0, frame::kMenuBarHeight);
 
 QString resourceText(std::string_view name)
@@ -61,7 +61,7 @@ const QString kFileErrorCaption = QStringLiteral("Ошибка");
 
 } // namespace
 
-TClassMainForm_1F732A0::TClassMainForm_1F732A0(Platform& platform)
+MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
@@ -78,14 +78,14 @@ TClassMainForm_1F732A0::TClassMainForm_1F732A0(Platform& platform)
     m_inputPanel->chooseSection(0);
 }
 
-TClassMainForm_1F732A0::~TClassMainForm_1F732A0()
+MainWindow::~MainWindow()
 {
     m_timer.stop();
     // The panels read the engine parts, which are members and would go first otherwise.
     delete takeCentralWidget();
 }
 
-void TClassMainForm_1F732A0::buildFrame()
+void MainWindow::buildFrame()
 {
     setWindowTitle(QStringLiteral("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
     setWindowIcon(QIcon(QStringLiteral(":/images/icon0.png")));
@@ -94,7 +94,7 @@ void TClassMainForm_1F732A0::buildFrame()
 
     menuBar()->setFont(look::sansFont());
     m_menu = new MainMenu(menuBar(), this);
-    connect(m_menu, &MainMenu::itemClicked, this, &TClassMainForm_1F732A0::menuClicked);
+    connect(m_menu, &MainMenu::itemClicked, this, &MainWindow::menuClicked);
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
@@ -110,30 +110,30 @@ void TClassMainForm_1F732A0::buildFrame()
     setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
-void TClassMainForm_1F732A0::buildPanels()
+void MainWindow::buildPanels()
 {
-    m_inputPanel = new TClassChildGroupBox_1FFB160(*m_priceBook, centralWidget());
+    m_inputPanel = new InputPanel(*m_priceBook, centralWidget());
     m_inputPanel->setGeometry(10, 7, 993, 443);
-    m_resultsPanel = new TClassChildGroupBox_1FFD680(m_shared, m_platform, centralWidget());
+    m_resultsPanel = new ResultsPanel(m_shared, m_platform, centralWidget());
     m_resultsPanel->setGeometry(10, 440, 993, 105);
     // The strip lies under the results panel's lower edge in the window's order of painting.
     m_strip->lower();
 }
 
-void TClassMainForm_1F732A0::buildWindows()
+void MainWindow::buildWindows()
 {
-    m_licenceWindow = new TClassChildForm_1FFD470(resourceText("Str13"), windowIcon(), this);
-    m_helpWindow = new TClassChildForm_1FFD520(resourceText("Str14"), windowIcon(), this);
+    m_licenceWindow = new LicenceWindow(resourceText("Str13"), windowIcon(), this);
+    m_helpWindow = new HelpWindow(resourceText("Str14"), windowIcon(), this);
 }
 
-void TClassMainForm_1F732A0::buildEngine()
+void MainWindow::buildEngine()
 {
     m_cost = std::make_unique<CostCalculation>(
         m_priceBook->coefficientTable(), *m_inputPanel,
         [this](std::string_view message, std::string_view caption) {
             showInputError(message, caption);
         });
-    m_amount = std::make_unique<TClassMultiElementEx_38D9940>(
+    m_amount = std::make_unique<AmountInWords>(
         [this](const std::string& line) { m_resultsPanel->setAmountInWords(line); });
     EstimateTable::Outputs outputs{
         [this](double vatTotal) { m_amount->receiveAmount(vatTotal); },
@@ -143,27 +143,27 @@ void TClassMainForm_1F732A0::buildEngine()
     m_inputPanel->attach(*m_cost, *m_table);
 }
 
-void TClassMainForm_1F732A0::buildDocumentBuilder()
+void MainWindow::buildDocumentBuilder()
 {
     m_writer = std::make_unique<FolderDocumentWriter>([] { return std::filesystem::current_path(); });
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
-    m_builder = std::make_unique<TClassMultiElementEx_1FFD730>(std::string(findResource("Str15").value_or("")), m_timer,
+    m_builder = std::make_unique<DocumentBuilder>(std::string(findResource("Str15").value_or("")), m_timer,
                                                                *m_writer, *m_opener);
     m_timer.setTick([this] { m_builder->tick(); });
     m_builder->setWriteFailed([this](const FileError& error) {
         m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
     });
     m_resultsPanel->attachDocumentBuilder(*m_builder);
-    connect(m_resultsPanel, &TClassChildGroupBox_1FFD680::printTableRequested, this,
+    connect(m_resultsPanel, &ResultsPanel::printTableRequested, this,
             [this] { m_inputPanel->buildPrintTable(m_shared); });
 }
 
-void TClassMainForm_1F732A0::showInputError(std::string_view message, std::string_view caption)
+void MainWindow::showInputError(std::string_view message, std::string_view caption)
 {
     m_platform.showMessage(this, toQString(message), toQString(caption));
 }
 
-void TClassMainForm_1F732A0::menuClicked(int item)
+void MainWindow::menuClicked(int item)
 {
     switch (item) {
     case MainMenu::kLoad:
@@ -183,7 +183,7 @@ void TClassMainForm_1F732A0::menuClicked(int item)
     }
 }
 
-void TClassMainForm_1F732A0::loadEstimate()
+void MainWindow::loadEstimate()
 {
     const auto chosen = m_platform.chooseFileToOpen(
         this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),
@@ -206,7 +206,7 @@ void TClassMainForm_1F732A0::loadEstimate()
     }
 }
 
-void TClassMainForm_1F732A0::saveEstimate()
+void MainWindow::saveEstimate()
 {
     const auto chosen = m_platform.chooseFileToSave(
         this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),

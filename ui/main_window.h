@@ -17,16 +17,16 @@ class EstimateTable;
 class MainMenu;
 class Platform;
 class PriceBook;
-class TClassChildForm_1FFD470;
-class TClassChildForm_1FFD520;
-class TClassChildGroupBox_1FFB160;
-class TClassChildGroupBox_1FFD680;
-class TClassMultiElementEx_1FFD730;
-class TClassMultiElementEx_38D9940;
+class LicenceWindow;
+class HelpWindow;
+class InputPanel;
+class ResultsPanel;
+class DocumentBuilder;
+class AmountInWords;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
-class TClassMainForm_1F732A0 final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr QSize kOuterSize{1019, 613};
@@ -34,18 +34,18 @@ public:
 
     // Builds the window and its parts with no notification travelling, then runs the start-up
     // step (the first section chosen). The window is not shown yet.
-    explicit TClassMainForm_1F732A0(Platform& platform);
-    ~TClassMainForm_1F732A0() override;
+    explicit MainWindow(Platform& platform);
+    ~MainWindow() override;
 
-    TClassChildGroupBox_1FFB160* inputPanel() const { return m_inputPanel; }
-    TClassChildGroupBox_1FFD680* resultsPanel() const { return m_resultsPanel; }
-    TClassChildForm_1FFD520* helpWindow() const { return m_helpWindow; }
-    TClassChildForm_1FFD470* licenceWindow() const { return m_licenceWindow; }
+    InputPanel* inputPanel() const { return m_inputPanel; }
+    ResultsPanel* resultsPanel() const { return m_resultsPanel; }
+    HelpWindow* helpWindow() const { return m_helpWindow; }
+    LicenceWindow* licenceWindow() const { return m_licenceWindow; }
     MainMenu* mainMenu() const { return m_menu; }
     QLabel* decorativeStrip() const { return m_strip; }
     const EstimateTable& estimate() const { return *m_table; }
     const SharedValues& sharedValues() const { return m_shared; }
-    const TClassMultiElementEx_1FFD730& documentBuilder() const { return *m_builder; }
+    const DocumentBuilder& documentBuilder() const { return *m_builder; }
 
 private:
     void buildFrame();
@@ -63,18 +63,21 @@ private:
     std::unique_ptr<PriceBook> m_priceBook;
     std::unique_ptr<CostCalculation> m_cost;
     std::unique_ptr<EstimateTable> m_table;
-    std::unique_ptr<TClassMultiElementEx_38D9940> m_amount;
+    std::unique_ptr<AmountInWords> m_amount;
     QtDocumentTimer m_timer;
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<DocumentOpener> m_opener;
-    std::unique_ptr<TClassMultiElementEx_1FFD730> m_builder;
+    std::unique_ptr<DocumentBuilder> m_builder;
 
-    TClassChildGroupBox_1FFB160* m_inputPanel = nullptr;
-    TClassChildGroupBox_1FFD680* m_resultsPanel = nullptr;
-    TClassChildForm_1FFD520* m_helpWindow = nullptr;
-    TClassChildForm_1FFD470* m_licenceWindow = nullptr;
+    InputPanel* m_inputPanel = nullptr;
+    ResultsPanel* m_resultsPanel = nullptr;
+    HelpWindow* m_helpWindow = nullptr;
+    LicenceWindow* m_licenceWindow = nullptr;
     MainMenu* m_menu = nullptr;
     QLabel* m_strip = nullptr;
 };
+
+// The system's name of the main window.
+using TClassMainForm_1F732A0 = MainWindow;
 
 } // namespace vertix

@@ -7,7 +7,7 @@ namespace vertix {
 // Drives a document through four runs of 30 timer ticks: collecting the slot values, making the
 // placeholder names, replacing the placeholders, and idling. Each tick does one step of the
 // current run; the timer is stopped between runs and after the last one.
-class TClassMultiElementEx_1FFD890 {
+class DocumentSteps {
 public:
     static constexpr int kTicksPerRun = 30;
 
@@ -22,7 +22,7 @@ public:
         virtual void replace(int step) = 0;   // 0 ... 29: the placeholder of slot step + 1
     };
 
-    TClassMultiElementEx_1FFD890(DocumentTimer& timer, Steps& steps);
+    DocumentSteps(DocumentTimer& timer, Steps& steps);
 
     // Begins a document from its first step. A document still in the making is abandoned, so
     // every document comes from one complete, consistent run.
@@ -45,5 +45,8 @@ private:
     bool m_running = false;
     bool m_inTick = false;
 };
+
+// The system's name of the step sequencer of the document.
+using TClassMultiElementEx_1FFD890 = DocumentSteps;
 
 } // namespace vertix

@@ -1,4 +1,4 @@
-#include "ui/buttons_panel.h"
+#include "ui/table_buttons_panel.h"
 
 #include "ui/look.h"
 #include "ui/widgets.h"
@@ -7,7 +7,7 @@
 
 namespace vertix {
 
-TClassChildPanelEx_1FFB210::TClassChildPanelEx_1FFB210(QWidget* parent) : QFrame(parent)
+TableButtonsPanel::TableButtonsPanel(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
