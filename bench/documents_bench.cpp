@@ -35,8 +35,9 @@ struct Fields : InputFields {
 
 // An estimate of priced rows with the standard five columns.
 TextTable estimate(std::size_t rows) {
-    return bench::pricedEstimate(rows, "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w, "1",
-                                 "с=(10.578+0х1)х3.27х1x1"_w);
+    return bench::pricedEstimate(
+        rows, "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w, "1",
+        "с=(10.578+0х1)х3.27х1x1"_w);
 }
 
 // The engine's estimate table, which a load replaces and recomputes.

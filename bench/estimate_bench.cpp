@@ -40,7 +40,8 @@ TextTable coefficients() {
 
 // An estimate as a loaded file gives it: five columns, kRows priced rows.
 TextTable loadedEstimate() {
-    return bench::pricedEstimate(kRows, Fields().selectedItemText(), "2", "с=(240.47+55.66х2)х3.27х1x1"_w);
+    return bench::pricedEstimate(kRows, Fields().selectedItemText(), "2",
+                                 "с=(240.47+55.66х2)х3.27х1x1"_w);
 }
 
 // The parts as the program wires them: the results panel keeps the latest line and sum.

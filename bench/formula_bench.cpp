@@ -31,8 +31,12 @@ std::atomic<long> g_allocations{0};
         return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -43,8 +47,9 @@ constexpr const char* kPeerVariables = "a,b,c,d,e,f";
 constexpr std::array<double, 6> kArguments = {10.578, 1.14, 25.0, 3.27, 1.0, 0.001};
 
 void reportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/eval"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/eval"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 // The two ways a source can answer: a std::function giving an ArgumentValue, which any source
@@ -53,7 +58,9 @@ enum class Sources { Callables, Variables };
 
 // The least of the repetitions besides their mean and median: on a shared machine the others
 // carry whatever else ran at the time.
-double least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+double least(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 void ourInterpreter(benchmark::State& state, Sources kind) {
     using namespace vertix;
@@ -79,10 +86,12 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables)->ComputeStatistics("min", least);
+BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables)
+    ->ComputeStatistics("min", least);
 // The like-for-like comparison with muParserEvaluateOnly: both read the arguments through
 // pointers to doubles.
-BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables)->ComputeStatistics("min", least);
+BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables)
+    ->ComputeStatistics("min", least);
 
 // a ... f of kPeerFormula, read from `values`.
 void defineVariables(mu::Parser& parser, std::array<double, 6>& values) {

@@ -21,8 +21,8 @@ inline TextTable pricedEstimate(std::size_t rows, std::string_view item, std::st
     table.reserveRows(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const double cost = roundToStep(static_cast<double>(i % 997) * 1.23457 + 0.5, 0.00001);
-        table.addRow({std::to_string(i + 1), std::string(item), std::string(quantity), std::string(formula),
-                      numberToText(cost)});
+        table.addRow({std::to_string(i + 1), std::string(item), std::string(quantity),
+                      std::string(formula), numberToText(cost)});
     }
     return table;
 }

@@ -12,11 +12,11 @@
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
-#include "ui/table_buttons_panel.h"
 #include "ui/input_panel.h"
-#include "ui/main_window.h"
 #include "ui/main_menu.h"
+#include "ui/main_window.h"
 #include "ui/platform.h"
+#include "ui/table_buttons_panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +48,7 @@ namespace {
 
 constexpr std::size_t kLongEstimate = 100000;
 
-double peakMiB()
-{
+double peakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -61,12 +60,10 @@ public:
     QString openAnswer;
     void showMessage(QWidget*, const QString&, const QString&) override {}
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override
-    {
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override {
         return openAnswer;
     }
-    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override
-    {
+    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override {
         return std::nullopt;
     }
     void openFile(const QString&) override {}
@@ -81,8 +78,7 @@ public:
     void wait() { m_loop.exec(); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             m_loop.quit();
         return false;
@@ -92,8 +88,7 @@ private:
     QEventLoop m_loop;
 };
 
-template <typename Make> void startUntilFirstPaint(benchmark::State& state, Make make)
-{
+template <typename Make> void startUntilFirstPaint(benchmark::State& state, Make make) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -108,20 +103,17 @@ template <typename Make> void startUntilFirstPaint(benchmark::State& state, Make
     state.counters["peak_MiB"] = peakMiB();
 }
 
-std::unique_ptr<QWidget> emptyWindow()
-{
+std::unique_ptr<QWidget> emptyWindow() {
     auto w = std::make_unique<QWidget>();
     w->resize(1013, 582);
     return w;
 }
 
-void BM_FirstPaintWarm_EmptyWindow(benchmark::State& state)
-{
+void BM_FirstPaintWarm_EmptyWindow(benchmark::State& state) {
     startUntilFirstPaint(state, emptyWindow);
 }
 
-void BM_FirstPaintWarm_MainWindow(benchmark::State& state)
-{
+void BM_FirstPaintWarm_MainWindow(benchmark::State& state) {
     BenchPlatform platform;
     startUntilFirstPaint(state, [&] { return std::make_unique<MainWindow>(platform); });
 }
@@ -129,8 +121,7 @@ void BM_FirstPaintWarm_MainWindow(benchmark::State& state)
 constexpr const char* kChildOption = "--start-child=";
 
 // The child: start like the program does, build the window, leave on its first paint.
-int startChild(int argc, char** argv, const std::string& which)
-{
+int startChild(int argc, char** argv, const std::string& which) {
     QApplication app(argc, argv);
     BenchPlatform platform;
     std::unique_ptr<QWidget> window;
@@ -148,8 +139,7 @@ int startChild(int argc, char** argv, const std::string& which)
     _exit(0); // leaving on the first paint: no teardown is measured
 }
 
-void startProcesses(benchmark::State& state, const char* which)
-{
+void startProcesses(benchmark::State& state, const char* which) {
     const std::string option = std::string(kChildOption) + which;
     char program[] = "/proc/self/exe";
     std::string optionText = option;
@@ -176,16 +166,18 @@ void startProcesses(benchmark::State& state, const char* which)
     state.counters["peak_MiB"] = peak;
 }
 
-void BM_StartUp_EmptyWindow(benchmark::State& state) { startProcesses(state, "empty"); }
-void BM_StartUp_MainWindow(benchmark::State& state) { startProcesses(state, "main"); }
+void BM_StartUp_EmptyWindow(benchmark::State& state) {
+    startProcesses(state, "empty");
+}
+void BM_StartUp_MainWindow(benchmark::State& state) {
+    startProcesses(state, "main");
+}
 
-const std::string kItem(
-    "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
+const std::string kItem("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
 const std::string kFormula("с=(10.578+0х1)х3.27х1x1"_w);
 
 // An estimate of n priced rows.
-TextTable longEstimate(std::size_t rows)
-{
+TextTable longEstimate(std::size_t rows) {
     TextTable table(';');
     for (const auto& column : EstimateTable::kColumns)
         table.addColumn(std::string(column.title), column.width, Alignment::Left);
@@ -197,8 +189,7 @@ TextTable longEstimate(std::size_t rows)
 
 // The same estimate as the bytes of a saved file, written out here so the bench measures the
 // window, not the file writer.
-std::string longEstimateFile(std::size_t rows)
-{
+std::string longEstimateFile(std::size_t rows) {
     std::string text;
     for (const auto& column : EstimateTable::kColumns)
         text += columnSpec(column.title, column.width, Alignment::Left) + ";";
@@ -208,8 +199,7 @@ std::string longEstimateFile(std::size_t rows)
     return text;
 }
 
-void BM_AddRow_ThroughWindow(benchmark::State& state)
-{
+void BM_AddRow_ThroughWindow(benchmark::State& state) {
     QTemporaryDir folder;
     const QString start = QDir::currentPath();
     QDir::setCurrent(folder.path());
@@ -245,17 +235,16 @@ struct FixedFields final : InputFields {
     std::optional<double> quantity() const override { return 1.0; }
     std::optional<double> indexCoefficient() const override { return 3.27; }
     std::optional<double> contractCoefficient() const override { return 1.0; }
-    std::string selectedItemText() const override
-    {
+    std::string selectedItemText() const override {
         return std::string("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
     }
 };
 
-void BM_AddRow_EngineAlone(benchmark::State& state)
-{
+void BM_AddRow_EngineAlone(benchmark::State& state) {
     const PriceBook book;
     const FixedFields fields;
-    CostCalculation cost(book.coefficientTable(), fields, [](std::string_view, std::string_view) {});
+    CostCalculation cost(book.coefficientTable(), fields,
+                         [](std::string_view, std::string_view) {});
     cost.lookUp(0, 0);
     SharedValues shared;
     EstimateTable table(cost, shared, {});
@@ -274,13 +263,21 @@ void BM_AddRow_EngineAlone(benchmark::State& state)
 
 BENCHMARK(BM_StartUp_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartUp_MainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_FirstPaintWarm_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FirstPaintWarm_MainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstPaintWarm_EmptyWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_FirstPaintWarm_MainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_AddRow_EngineAlone)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_AddRow_ThroughWindow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_AddRow_ThroughWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && std::strncmp(argv[1], kChildOption, std::strlen(kChildOption)) == 0)

@@ -8,7 +8,9 @@ namespace vertix {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // 10^n for n >= 0 by repeated squaring: exact up to 10^22, infinity once out of range.
 double powerOfTen(std::uint64_t n) {
@@ -42,8 +44,8 @@ void appendNumberText(std::string& out, double value) {
     }
     // Exactly 15 significant digits of the exact binary value, correctly rounded.
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     // buf holds "d.ddddddddddddddde[+-]xx"
     char digits[15];
     int count = 0;
@@ -155,6 +157,8 @@ double roundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
-double roundToStep(double value, double step) { return step * roundHalfEven(value / step); }
+double roundToStep(double value, double step) {
+    return step * roundHalfEven(value / step);
+}
 
 } // namespace vertix

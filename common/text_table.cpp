@@ -16,7 +16,9 @@ void TextTable::addColumn(std::string title, int width, Alignment alignment) {
     m_columns.push_back(Column{std::move(title), width, alignment, std::move(spec)});
 }
 
-void TextTable::addColumn(Column column) { m_columns.push_back(std::move(column)); }
+void TextTable::addColumn(Column column) {
+    m_columns.push_back(std::move(column));
+}
 
 void TextTable::removeRow(std::size_t index) {
     if (index < m_rows.size())

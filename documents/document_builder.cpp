@@ -32,10 +32,8 @@ bool needsNormalising(std::string_view value) {
 
 } // namespace
 
-DocumentBuilder::DocumentBuilder(std::string templateText,
-                                                           DocumentTimer& timer,
-                                                           DocumentWriter& writer,
-                                                           DocumentOpener& opener)
+DocumentBuilder::DocumentBuilder(std::string templateText, DocumentTimer& timer,
+                                 DocumentWriter& writer, DocumentOpener& opener)
     : m_template(std::move(templateText)), m_writer(writer), m_opener(opener),
       m_sequencer(timer, *this) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/document_platform.h"
-#include "documents/file_error.h"
 #include "documents/document_steps.h"
+#include "documents/file_error.h"
 
 #include <array>
 #include <functional>
@@ -25,8 +25,8 @@ public:
     using WriteFailed = std::function<void(const FileError&)>;
 
     // templateText: the Windows-1251 template, lines ended by CR LF or CR.
-    DocumentBuilder(std::string templateText, DocumentTimer& timer,
-                                 DocumentWriter& writer, DocumentOpener& opener);
+    DocumentBuilder(std::string templateText, DocumentTimer& timer, DocumentWriter& writer,
+                    DocumentOpener& opener);
 
     // Slots 1 ... 30. A slot without a source carries the number text of slot - 1.
     void setSlotSource(int slot, SlotSource source);

@@ -2,8 +2,7 @@
 
 namespace vertix {
 
-DocumentSteps::DocumentSteps(DocumentTimer& timer, Steps& steps)
-    : m_timer(timer), m_steps(steps) {}
+DocumentSteps::DocumentSteps(DocumentTimer& timer, Steps& steps) : m_timer(timer), m_steps(steps) {}
 
 void DocumentSteps::start() {
     if (m_running)

@@ -92,7 +92,9 @@ constexpr std::array<Follower, 256> kFollowers = followers();
     return p;
 }
 
-[[gnu::always_inline]] inline bool isSign(char c) { return c == '+' || c == '-'; }
+[[gnu::always_inline]] inline bool isSign(char c) {
+    return c == '+' || c == '-';
+}
 
 // left op right for every operator but "*" and "+", which the loop applies itself.
 [[gnu::noinline]] double applyOther(BinaryOperator op, double left, double right) {
@@ -117,7 +119,8 @@ constexpr std::array<Follower, 256> kFollowers = followers();
 // For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
 // blanks after it passed), or nullptr when they start another kind of token: a real number
 // ("1.5", "1e2", "1 e2"), a hexadecimal one ("0x1") or an invalid one ("1e").
-[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin, const char* digitsEnd) {
+[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin,
+                                                          const char* digitsEnd) {
     const char* p = digitsEnd;
     // Mostly an operator, a bracket or the end follows, which one look settles.
     if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
@@ -139,7 +142,8 @@ enum class AfterPlainReference : std::uint8_t { Other, End, Blank };
 constexpr std::array<AfterPlainReference, 256> afterPlainReference() {
     std::array<AfterPlainReference, 256> table{};
     for (std::size_t b = 0; b < table.size(); ++b)
-        table[b] = detail::kEndsPlainReference[b] ? AfterPlainReference::End : AfterPlainReference::Other;
+        table[b] =
+            detail::kEndsPlainReference[b] ? AfterPlainReference::End : AfterPlainReference::Other;
     table[' '] = AfterPlainReference::Blank;
     table['\t'] = AfterPlainReference::Blank;
     return table;
@@ -177,7 +181,8 @@ std::optional<std::int32_t> tableIndex(double v) {
 // A plain "%k" read for the first time in an evaluation: a variable is read here, any other
 // source asked through the slot's function. False for an answer that is not finite, which no
 // operation could use; otherwise the answer is kept for the later references.
-[[gnu::always_inline]] inline bool readArgument(FormulaArgumentSlot& slot, std::uint32_t evaluation) {
+[[gnu::always_inline]] inline bool readArgument(FormulaArgumentSlot& slot,
+                                                std::uint32_t evaluation) {
     double answer;
     if (slot.read != nullptr) [[unlikely]]
         answer = slot.read(slot.context);
@@ -206,8 +211,12 @@ struct Step {
     Next next;
 };
 
-constexpr Step syntaxError(const char* p) { return {0.0, p, Next::SyntaxError}; }
-constexpr Step calculationError(const char* p) { return {0.0, p, Next::CalculationError}; }
+constexpr Step syntaxError(const char* p) {
+    return {0.0, p, Next::SyntaxError};
+}
+constexpr Step calculationError(const char* p) {
+    return {0.0, p, Next::CalculationError};
+}
 // A result of an operation or a source: a value, or a calculation error when it is not finite.
 constexpr Step checked(double value, const char* p) {
     return std::isfinite(value) ? Step{value, p, Next::Operand} : calculationError(p);
@@ -294,7 +303,8 @@ ArgumentNumber argumentNumber(const char* p) {
 
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
-Step argumentReference(const char* p, const FormulaArguments& arguments, FormulaCalculator::Frame& frame) {
+Step argumentReference(const char* p, const FormulaArguments& arguments,
+                       FormulaCalculator::Frame& frame) {
     const ArgumentNumber number = argumentNumber(skipBlanks(p + 1));
     if (number.cursor == nullptr)
         return syntaxError(p);
@@ -322,8 +332,8 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 
 // Every operand but a plain integer, a bracket and a plain "%k" of one digit: numbers, names,
 // argument references, and whatever is not an operand at all.
-[[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments, FormulaCalculator::Frame& frame,
-                                    std::string& scratch) {
+[[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments,
+                                    FormulaCalculator::Frame& frame, std::string& scratch) {
     using detail::ByteClass;
     switch (detail::kByteClasses[static_cast<unsigned char>(*p)]) {
     case ByteClass::Digit:
@@ -349,7 +359,8 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
 // At the end of the operand list of a function call or an argument form, all of its operators
 // applied: `value` is its last argument or index, p at the byte that ended it. A "," goes on
 // with the next one; anything else closes the frame.
-[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame, double angleFactor) {
+[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame,
+                                 double angleFactor) {
     using Kind = FormulaCalculator::FrameKind;
     switch (frame.kind) {
     case Kind::Function: {
@@ -373,7 +384,8 @@ Step argumentReference(const char* p, const FormulaArguments& arguments, Formula
             return {0.0, skipBlanks(p + 1), Next::SignedOperand};
         if (frame.count < function.minArguments || *p != ')')
             return syntaxError(p);
-        return checked(function.apply(frame.arguments, frame.count, angleFactor), skipBlanks(p + 1));
+        return checked(function.apply(frame.arguments, frame.count, angleFactor),
+                       skipBlanks(p + 1));
     }
     case Kind::ArgumentCall: {
         // "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
@@ -434,8 +446,9 @@ double readSourceValue(const void* source) {
     return answerNumber(kept.value(std::nullopt)).value_or(0.0);
 }
 
-FormulaCalculator::FormulaCalculator(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
-                             std::size_t count, double angleFactor)
+FormulaCalculator::FormulaCalculator(std::string_view text, const ArgumentSource* sources,
+                                     FormulaArgumentSlot* slots, std::size_t count,
+                                     double angleFactor)
     // A text without its end mark reads as empty.
     : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText),
       m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
@@ -465,7 +478,8 @@ void FormulaCalculator::sourcesChanged() {
 }
 
 FormulaOutcome FormulaCalculator::run(std::uint32_t evaluation, double lastResult) {
-    return m_variablesOnly ? runWith<true>(evaluation, lastResult) : runWith<false>(evaluation, lastResult);
+    return m_variablesOnly ? runWith<true>(evaluation, lastResult)
+                           : runWith<false>(evaluation, lastResult);
 }
 
 template <bool kVariablesOnly>
@@ -517,7 +531,8 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
                         // read of one gives the same number: no answer needs keeping.
                         value = *static_cast<const double*>(slot.context);
                     } else {
-                        if (slot.readIn != evaluation && !readArgument(slot, evaluation)) [[unlikely]]
+                        if (slot.readIn != evaluation && !readArgument(slot, evaluation))
+                            [[unlikely]]
                             return {0.0, FormulaError::Calculation};
                         value = slot.answer;
                     }
@@ -552,7 +567,8 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
             }
         }
         {
-            // frame[1] is filled in only when a frame opens; there is one to spare beyond the deepest.
+            // frame[1] is filled in only when a frame opens; there is one to spare beyond the
+            // deepest.
             const Step step = otherOperand(p, m_arguments, frame[1], m_numberScratch);
             p = step.cursor;
             switch (step.next) {

@@ -65,8 +65,8 @@ class FormulaCalculator {
 public:
     // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
     // their slots; all of them outlive the parser and stay where they are.
-    FormulaCalculator(std::string_view text, const ArgumentSource* sources, FormulaArgumentSlot* slots,
-                  std::size_t count, double angleFactor);
+    FormulaCalculator(std::string_view text, const ArgumentSource* sources,
+                      FormulaArgumentSlot* slots, std::size_t count, double angleFactor);
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;
 
@@ -115,7 +115,7 @@ private:
     double m_angleFactor;
     bool m_variablesOnly = false;
     std::string m_numberScratch; // for numbers written with blanks, reused
-    std::size_t m_deepest; // frames beyond the whole formula's that can open
+    std::size_t m_deepest;       // frames beyond the whole formula's that can open
     std::unique_ptr<Waiting[]> m_waiting;
     std::unique_ptr<Frame[]> m_frames;
 };

@@ -16,8 +16,7 @@ constexpr double kDegree = 0.017453292519943295; // pi / 180
 } // namespace
 
 FormulaEvaluator::FormulaEvaluator(Settings settings)
-    : m_settings(std::move(settings)),
-      m_lastResult(m_settings.defaultValue),
+    : m_settings(std::move(settings)), m_lastResult(m_settings.defaultValue),
       m_text(m_settings.formula + kFormulaEndMark) {
     const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
     m_sources.resize(count);
@@ -25,7 +24,8 @@ FormulaEvaluator::FormulaEvaluator(Settings settings)
     for (std::size_t index = 0; index < count; ++index)
         m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
     const double angleFactor = m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0;
-    m_parser = std::make_unique<FormulaCalculator>(m_text, m_sources.data(), m_slots.data(), count, angleFactor);
+    m_parser = std::make_unique<FormulaCalculator>(m_text, m_sources.data(), m_slots.data(), count,
+                                                   angleFactor);
     m_parser->sourcesChanged();
 }
 
@@ -36,8 +36,9 @@ void FormulaEvaluator::setArgumentSource(int k, ArgumentSource source) {
         const auto index = static_cast<std::size_t>(k) - 1;
         m_sources[index] = std::move(source);
         const ArgumentSource& kept = m_sources[index];
-        m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
-                                                  : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
+        m_slots[index] = kept.variable != nullptr
+                             ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
+                             : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
         m_parser->sourcesChanged();
     }
 }

@@ -67,7 +67,7 @@ public:
 
     // k in 1 ... argumentCount; other k are ignored.
     void setArgumentSource(int k, ArgumentSource source);
-    void setResultReceiver(std::function<void(double)> receiver);          // real results
+    void setResultReceiver(std::function<void(double)> receiver);              // real results
     void setIntegerResultReceiver(std::function<void(std::int32_t)> receiver); // integer results
     void setErrorReceiver(std::function<void(int kind)> receiver);
 
@@ -85,9 +85,9 @@ private:
     double m_lastResult;
     bool m_lastFailed = false;
 
-    std::string m_text;                    // the formula with the end mark appended
-    std::vector<ArgumentSource> m_sources;     // source k at k - 1
-    std::vector<FormulaArgumentSlot> m_slots;  // likewise
+    std::string m_text;                       // the formula with the end mark appended
+    std::vector<ArgumentSource> m_sources;    // source k at k - 1
+    std::vector<FormulaArgumentSlot> m_slots; // likewise
     std::uint32_t m_evaluationCount = 0;
     std::unique_ptr<FormulaCalculator> m_parser; // reads m_text, m_sources and m_slots
     std::function<void(double)> m_resultReceiver;

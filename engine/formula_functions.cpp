@@ -15,12 +15,22 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // A step that fails makes the whole function fail, even where a later step would turn an
 // infinity back into a finite number (log(0, 8) divides by -inf and would give -0).
-bool failed(double step) { return !std::isfinite(step); }
+bool failed(double step) {
+    return !std::isfinite(step);
+}
 
-double cosine(const double* a, int, double f) { return std::cos(a[0] * f); }
-double sine(const double* a, int, double f) { return std::sin(a[0] * f); }
-double tangent(const double* a, int, double f) { return std::tan(a[0] * f); }
-double cotangent(const double* a, int, double f) { return 1.0 / std::tan(a[0] * f); }
+double cosine(const double* a, int, double f) {
+    return std::cos(a[0] * f);
+}
+double sine(const double* a, int, double f) {
+    return std::sin(a[0] * f);
+}
+double tangent(const double* a, int, double f) {
+    return std::tan(a[0] * f);
+}
+double cotangent(const double* a, int, double f) {
+    return 1.0 / std::tan(a[0] * f);
+}
 
 double arcCosine(const double* a, int, double f) {
     const double root = std::sqrt(1.0 - a[0] * a[0]);
@@ -30,9 +40,15 @@ double arcSine(const double* a, int, double f) {
     const double root = std::sqrt(1.0 - a[0] * a[0]);
     return failed(root) ? kNotANumber : std::atan2(a[0], root) / f;
 }
-double arcTangent(const double* a, int, double f) { return std::atan2(a[0], 1.0) / f; }
-double arcCotangent(const double* a, int, double f) { return std::atan2(1.0, a[0]) / f; }
-double arcTangent2(const double* a, int, double f) { return std::atan2(a[0], a[1]) / f; }
+double arcTangent(const double* a, int, double f) {
+    return std::atan2(a[0], 1.0) / f;
+}
+double arcCotangent(const double* a, int, double f) {
+    return std::atan2(1.0, a[0]) / f;
+}
+double arcTangent2(const double* a, int, double f) {
+    return std::atan2(a[0], a[1]) / f;
+}
 
 double hyperbolicCosine(const double* a, int, double) {
     const double c = std::exp(a[0]);
@@ -78,25 +94,40 @@ double logarithm(const double* a, int, double) {
     const double x = std::log2(a[1]);
     return failed(base) || failed(x) ? kNotANumber : x / base;
 }
-double decimalLogarithm(const double* a, int, double) { return std::log10(a[0]); }
-double naturalLogarithm(const double* a, int, double) { return std::log(a[0]); }
-double exponent(const double* a, int, double) { return std::exp(a[0]); }
-double square(const double* a, int, double) { return a[0] * a[0]; }
-double squareRoot(const double* a, int, double) { return std::sqrt(a[0]); }
-double absolute(const double* a, int, double) { return std::fabs(a[0]); }
+double decimalLogarithm(const double* a, int, double) {
+    return std::log10(a[0]);
+}
+double naturalLogarithm(const double* a, int, double) {
+    return std::log(a[0]);
+}
+double exponent(const double* a, int, double) {
+    return std::exp(a[0]);
+}
+double square(const double* a, int, double) {
+    return a[0] * a[0];
+}
+double squareRoot(const double* a, int, double) {
+    return std::sqrt(a[0]);
+}
+double absolute(const double* a, int, double) {
+    return std::fabs(a[0]);
+}
 double signOf(const double* a, int, double) {
     return a[0] < 0.0 ? -1.0 : a[0] > 0.0 ? 1.0 : a[0];
 }
 
 // round, trunc and frac work in units of an optional step s (1 when omitted).
-template <double (*Whole)(double)>
-double inSteps(const double* a, int count, double) {
+template <double (*Whole)(double)> double inSteps(const double* a, int count, double) {
     const double step = count > 1 ? a[1] : 1.0;
     const double quotient = a[0] / step;
     return failed(quotient) ? kNotANumber : Whole(quotient) * step;
 }
-double wholeTruncated(double v) { return std::trunc(v); }
-double fractionOf(double v) { return v - std::trunc(v); }
+double wholeTruncated(double v) {
+    return std::trunc(v);
+}
+double fractionOf(double v) {
+    return v - std::trunc(v);
+}
 
 double smallest(const double* a, int count, double) {
     return count > 1 && a[1] < a[0] ? a[1] : a[0];

@@ -79,7 +79,8 @@ BinaryOperator findComparison(std::string_view symbol) {
 BinaryOperator findNamedOperator(std::string_view name) {
     // Every named operator is a name; no other symbol starts with a letter.
     for (const OperatorSpelling& spelling : kOperators)
-        if (!spelling.symbol.empty() && isIdentifierStart(spelling.symbol[0]) && identifierIs(name, spelling.symbol))
+        if (!spelling.symbol.empty() && isIdentifierStart(spelling.symbol[0]) &&
+            identifierIs(name, spelling.symbol))
             return spelling.op;
     return BinaryOperator::None;
 }

@@ -78,7 +78,9 @@ constexpr std::array<OperatorLevel, kOperators.size()> operatorLevels() {
 inline constexpr std::array<OperatorLevel, kOperators.size()> kOperatorLevels = operatorLevels();
 } // namespace detail
 
-constexpr OperatorLevel levelOf(BinaryOperator op) { return detail::kOperatorLevels[static_cast<std::size_t>(op)]; }
+constexpr OperatorLevel levelOf(BinaryOperator op) {
+    return detail::kOperatorLevels[static_cast<std::size_t>(op)];
+}
 // The comparison spelt by `symbol`, which starts with "<", "=" or ">".
 BinaryOperator findComparison(std::string_view symbol);
 // The operator a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or None.

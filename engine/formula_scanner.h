@@ -36,8 +36,12 @@ struct Token {
 };
 
 // Blanks are TAB and space only; a line break starts no token.
-constexpr bool isFormulaBlank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isFormulaBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+constexpr bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 constexpr bool isHexDigit(char c) {
     return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -54,7 +58,17 @@ bool identifierIs(std::string_view identifier, std::string_view lowered);
 namespace detail {
 
 // What a byte can start: one table lookup instead of a chain of comparisons.
-enum class ByteClass : std::uint8_t { Other, End, Hex, Delimiter, Operator, Comparison, Zero, Digit, Letter };
+enum class ByteClass : std::uint8_t {
+    Other,
+    End,
+    Hex,
+    Delimiter,
+    Operator,
+    Comparison,
+    Zero,
+    Digit,
+    Letter
+};
 
 constexpr std::array<ByteClass, 256> byteClasses() {
     std::array<ByteClass, 256> classes{};
@@ -114,8 +128,9 @@ class FormulaScanner {
 public:
     // The text must end with kFormulaEndMark; a text without one reads as empty.
     explicit FormulaScanner(std::string_view textWithEndMark)
-        : m_cursor(!textWithEndMark.empty() && textWithEndMark.back() == kFormulaEndMark ? textWithEndMark.data()
-                                                                                         : &kEndOnly) {
+        : m_cursor(!textWithEndMark.empty() && textWithEndMark.back() == kFormulaEndMark
+                       ? textWithEndMark.data()
+                       : &kEndOnly) {
         skipBlanks();
     }
 

@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::uint8_t setup = data[0];
-    const FormulaEvaluator::Settings settings{std::string(reinterpret_cast<const char*>(data + 1), size - 1), 6,
-                                          (setup & 1) != 0 ? ResultKind::Integer : ResultKind::Real,
-                                          (setup & 2) != 0 ? 1.5 : 0.0,
-                                          (setup & 4) != 0 ? AngleUnit::Degrees : AngleUnit::Radians};
+    const FormulaEvaluator::Settings settings{
+        std::string(reinterpret_cast<const char*>(data + 1), size - 1), 6,
+        (setup & 1) != 0 ? ResultKind::Integer : ResultKind::Real, (setup & 2) != 0 ? 1.5 : 0.0,
+        (setup & 4) != 0 ? AngleUnit::Degrees : AngleUnit::Radians};
     FormulaEvaluator evaluator(settings);
     evaluator.setArgumentSource(1, answering(2.5));
     evaluator.setArgumentSource(2, answering(std::int64_t{-3}));
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     evaluator.setIntegerResultReceiver([&](std::int32_t) { ++calls; });
     evaluator.setErrorReceiver([&](int kind) {
         ++calls;
-        check(kind == FormulaEvaluator::kSyntaxError || kind == FormulaEvaluator::kCalculationError);
+        check(kind == FormulaEvaluator::kSyntaxError ||
+              kind == FormulaEvaluator::kCalculationError);
     });
     // Twice, so the second evaluation reads "%0" after a success or after a failure.
     for (int round = 0; round < 2; ++round) {
@@ -107,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             e.setArgumentSource(k, std::move(source));
         }
         Outcome& outcome = outcomes[which];
-        e.setResultReceiver([&](double value) { outcome.bits = std::bit_cast<std::uint64_t>(value); });
-        e.setIntegerResultReceiver([&](std::int32_t value) { outcome.bits = static_cast<std::uint32_t>(value); });
+        e.setResultReceiver(
+            [&](double value) { outcome.bits = std::bit_cast<std::uint64_t>(value); });
+        e.setIntegerResultReceiver(
+            [&](std::int32_t value) { outcome.bits = static_cast<std::uint32_t>(value); });
         e.setErrorReceiver([&](int kind) { outcome.kind = kind; });
     }
     for (int round = 0; round < 2; ++round) {

@@ -9,17 +9,15 @@
 
 namespace vertix {
 
-bool isInfoRequest(const QStringList& arguments)
-{
+bool isInfoRequest(const QStringList& arguments) {
     // arguments[0] is the program itself.
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("/ih");
 }
 
-std::unique_ptr<MainWindow> startProgram(const QStringList& arguments,
-                                                      Platform& platform)
-{
+std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform& platform) {
     if (isInfoRequest(arguments)) {
-        platform.showMessage(nullptr, QStringLiteral("Сделано в HiAsm."), QStringLiteral("HiAsm Info"));
+        platform.showMessage(nullptr, QStringLiteral("Сделано в HiAsm."),
+                             QStringLiteral("HiAsm Info"));
         return nullptr;
     }
     auto window = std::make_unique<MainWindow>(platform);
@@ -27,8 +25,7 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments,
     return window;
 }
 
-void applyLook(QApplication& app)
-{
+void applyLook(QApplication& app) {
     // One look on every desktop: the fixed layout was measured with this style.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Without it the desktop's default face is loaded as well, only for the few texts that set
@@ -36,8 +33,7 @@ void applyLook(QApplication& app)
     QApplication::setFont(look::sansFont());
 }
 
-int runProgram(QApplication& app, Platform& platform)
-{
+int runProgram(QApplication& app, Platform& platform) {
     applyLook(app);
     const auto window = startProgram(QApplication::arguments(), platform);
     if (!window)

@@ -16,8 +16,7 @@ bool isInfoRequest(const QStringList& arguments);
 
 // Process start without the message loop: shows the maker's note and gives nothing for "/ih",
 // otherwise builds the main window (with its start-up step done) and shows it.
-std::unique_ptr<MainWindow> startProgram(const QStringList& arguments,
-                                                      Platform& platform);
+std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform& platform);
 
 // The program's look for the whole application: the Fusion style, and the window font as the
 // application font, so no other face is ever loaded for menus, boxes or hints.

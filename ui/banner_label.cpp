@@ -6,21 +6,18 @@
 
 namespace vertix {
 
-BannerLabel::BannerLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
-{
+BannerLabel::BannerLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
     setFont(look::bannerFont());
     setAutoFillBackground(true);
     look::setColours(this, look::kBlue, look::kWhite);
 }
 
-void BannerLabel::setText(const QString& text)
-{
+void BannerLabel::setText(const QString& text) {
     m_text = text;
     update();
 }
 
-void BannerLabel::paintEvent(QPaintEvent*)
-{
+void BannerLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     const QRect area = rect().adjusted(0, 0, -1, -1);

@@ -6,8 +6,7 @@
 
 namespace vertix {
 
-QtDocumentTimer::QtDocumentTimer()
-{
+QtDocumentTimer::QtDocumentTimer() {
     m_timer.setInterval(1);
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -16,8 +15,7 @@ QtDocumentTimer::QtDocumentTimer()
     });
 }
 
-void PlatformDocumentOpener::open(const std::filesystem::path& file)
-{
+void PlatformDocumentOpener::open(const std::filesystem::path& file) {
     m_platform.openFile(QFile::decodeName(QByteArray::fromStdString(file.string())));
 }
 

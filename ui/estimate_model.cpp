@@ -6,10 +6,11 @@ namespace vertix {
 
 namespace {
 
-int toInt(std::size_t index) { return static_cast<int>(index); }
+int toInt(std::size_t index) {
+    return static_cast<int>(index);
+}
 
-Qt::Alignment alignmentOf(Alignment alignment)
-{
+Qt::Alignment alignmentOf(Alignment alignment) {
     switch (alignment) {
     case Alignment::Right:
         return Qt::AlignRight | Qt::AlignVCenter;
@@ -24,25 +25,23 @@ Qt::Alignment alignmentOf(Alignment alignment)
 } // namespace
 
 EstimateModel::EstimateModel(EstimateTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table)
-{
+    : QAbstractTableModel(parent), m_table(table) {
     m_table.setChangeListener(this);
 }
 
-EstimateModel::~EstimateModel() { m_table.setChangeListener(nullptr); }
+EstimateModel::~EstimateModel() {
+    m_table.setChangeListener(nullptr);
+}
 
-int EstimateModel::rowCount(const QModelIndex& parent) const
-{
+int EstimateModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : toInt(m_table.rowCount());
 }
 
-int EstimateModel::columnCount(const QModelIndex& parent) const
-{
+int EstimateModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : toInt(m_table.table().columnCount());
 }
 
-QVariant EstimateModel::data(const QModelIndex& index, int role) const
-{
+QVariant EstimateModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole) {
@@ -50,13 +49,12 @@ QVariant EstimateModel::data(const QModelIndex& index, int role) const
         return text ? toQString(*text) : QString();
     }
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(
-            alignmentOf(m_table.table().column(static_cast<std::size_t>(index.column())).alignment));
+        return QVariant::fromValue(alignmentOf(
+            m_table.table().column(static_cast<std::size_t>(index.column())).alignment));
     return {};
 }
 
-QVariant EstimateModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant EstimateModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     const TextTable::Column& column = m_table.table().column(static_cast<std::size_t>(section));
@@ -67,37 +65,40 @@ QVariant EstimateModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-Qt::ItemFlags EstimateModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags EstimateModel::flags(const QModelIndex& index) const {
     // Cells are shown, selected by whole rows, never edited.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-int EstimateModel::columnWidth(int column) const
-{
+int EstimateModel::columnWidth(int column) const {
     return m_table.table().column(static_cast<std::size_t>(column)).width;
 }
 
-void EstimateModel::rowAboutToBeAppended(std::size_t index)
-{
+void EstimateModel::rowAboutToBeAppended(std::size_t index) {
     beginInsertRows({}, toInt(index), toInt(index));
 }
 
-void EstimateModel::rowAppended(std::size_t) { endInsertRows(); }
+void EstimateModel::rowAppended(std::size_t) {
+    endInsertRows();
+}
 
-void EstimateModel::rowAboutToBeRemoved(std::size_t index)
-{
+void EstimateModel::rowAboutToBeRemoved(std::size_t index) {
     beginRemoveRows({}, toInt(index), toInt(index));
 }
 
-void EstimateModel::rowRemoved(std::size_t) { endRemoveRows(); }
+void EstimateModel::rowRemoved(std::size_t) {
+    endRemoveRows();
+}
 
-void EstimateModel::allAboutToBeReplaced() { beginResetModel(); }
+void EstimateModel::allAboutToBeReplaced() {
+    beginResetModel();
+}
 
-void EstimateModel::allReplaced() { endResetModel(); }
+void EstimateModel::allReplaced() {
+    endResetModel();
+}
 
-void EstimateModel::numbersChanged(std::size_t first, std::size_t last)
-{
+void EstimateModel::numbersChanged(std::size_t first, std::size_t last) {
     emit dataChanged(index(toInt(first), 0), index(toInt(last), 0), {Qt::DisplayRole});
 }
 

@@ -7,13 +7,11 @@ namespace vertix {
 
 FlatButton::FlatButton(const QString& text, const QColor& face, const QColor& border,
                        QWidget* parent)
-    : QAbstractButton(parent), m_face(face), m_border(border)
-{
+    : QAbstractButton(parent), m_face(face), m_border(border) {
     setText(text);
 }
 
-FlatButton::Edge FlatButton::edge() const
-{
+FlatButton::Edge FlatButton::edge() const {
     if (!isEnabled())
         return Edge::Border;
     if (isDown())
@@ -23,8 +21,7 @@ FlatButton::Edge FlatButton::edge() const
     return Edge::Border;
 }
 
-void FlatButton::paintEvent(QPaintEvent*)
-{
+void FlatButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
     painter.fillRect(area, m_face);
@@ -41,22 +38,20 @@ void FlatButton::paintEvent(QPaintEvent*)
         break;
     }
     painter.setFont(font());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     // A pressed button's text moves with its sunken face.
     const QRect textArea = edge() == Edge::Sunken ? area.translated(1, 1) : area;
     painter.drawText(textArea, Qt::AlignCenter, text());
 }
 
-void FlatButton::enterEvent(QEnterEvent* event)
-{
+void FlatButton::enterEvent(QEnterEvent* event) {
     m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void FlatButton::leaveEvent(QEvent* event)
-{
+void FlatButton::leaveEvent(QEvent* event) {
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);

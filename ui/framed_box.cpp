@@ -6,8 +6,7 @@ namespace vertix {
 
 FramedBox::FramedBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
-void FramedBox::paintEvent(QPaintEvent*)
-{
+void FramedBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const QRect frame = rect().adjusted(0, metrics.height() / 2, -2, -2);

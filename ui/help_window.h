@@ -11,9 +11,7 @@ public:
     static constexpr QSize kOuterSize{436, 343};
 
     HelpWindow(const QString& text, const QIcon& icon, QWidget* owner)
-        : TextWindow(text, kOuterSize, icon, owner)
-    {
-    }
+        : TextWindow(text, kOuterSize, icon, owner) {}
 };
 
 // The system's name of the help window.

@@ -4,11 +4,11 @@
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "ui/banner_label.h"
-#include "ui/table_buttons_panel.h"
 #include "ui/estimate_model.h"
 #include "ui/look.h"
 #include "ui/number_field.h"
 #include "ui/qt_text.h"
+#include "ui/table_buttons_panel.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -26,8 +26,7 @@ namespace {
 
 constexpr int kUnitLabelMinimumWidth = 46;
 
-QComboBox* list(QWidget* parent, const QRect& place, const QColor& text)
-{
+QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
     auto* combo = new QComboBox(parent);
     combo->setGeometry(place);
     combo->setFont(look::sansFont());
@@ -36,16 +35,14 @@ QComboBox* list(QWidget* parent, const QRect& place, const QColor& text)
     return combo;
 }
 
-NumberField* field(QWidget* parent, const QRect& place, const QString& initialText)
-{
+NumberField* field(QWidget* parent, const QRect& place, const QString& initialText) {
     auto* f = new NumberField(initialText, parent);
     f->setGeometry(place);
     f->setFont(look::sansFont());
     return f;
 }
 
-QColor fromColorRef(int value)
-{
+QColor fromColorRef(int value) {
     const auto v = static_cast<unsigned>(value);
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
                   static_cast<int>((v >> 16) & 0xFF));
@@ -54,8 +51,7 @@ QColor fromColorRef(int value)
 } // namespace
 
 InputPanel::InputPanel(const PriceBook& book, QWidget* parent)
-    : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(book)
-{
+    : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(book) {
     setFont(look::sansFont());
     look::setBackground(this, look::kWhite);
     m_banner = new BannerLabel(QStringLiteral("Смета на проектные работы "), this);
@@ -67,8 +63,7 @@ InputPanel::InputPanel(const PriceBook& book, QWidget* parent)
     buildGrid();
 }
 
-void InputPanel::buildLists()
-{
+void InputPanel::buildLists() {
     widgets::label(this, {5, 18, 246, 17}, QStringLiteral("Наименование объекта проектирования"),
                    look::kBlue);
     m_sections = list(this, {5, 33, 820, 21}, Qt::black);
@@ -81,12 +76,12 @@ void InputPanel::buildLists()
         m_stages->addItem(toQString(stage));
 
     widgets::label(this, {5, 59, 349, 17},
-                   QStringLiteral("Данные для расчета сметной стоимости проектирования"), look::kBlue);
+                   QStringLiteral("Данные для расчета сметной стоимости проектирования"),
+                   look::kBlue);
     m_items = list(this, {5, 75, 980, 21}, Qt::black);
 }
 
-void InputPanel::buildFields()
-{
+void InputPanel::buildFields() {
     widgets::label(this, {366, 99, 73, 17}, QStringLiteral("Количество"), look::kBlue);
     m_quantity = field(this, {366, 115, 50, 20}, QStringLiteral("1"));
     m_unit = widgets::label(this, {423, 116, kUnitLabelMinimumWidth, 17}, QStringLiteral("объект"),
@@ -96,14 +91,14 @@ void InputPanel::buildFields()
                    look::kBlue);
     m_contract = field(this, {559, 114, 50, 20}, QStringLiteral("1"));
 
-    QLabel* index = widgets::label(this, {762, 100, 227, 17},
-                                   QStringLiteral("Индексный коэффициент IIIкв.2011г."), look::kBlue);
+    QLabel* index =
+        widgets::label(this, {762, 100, 227, 17},
+                       QStringLiteral("Индексный коэффициент IIIкв.2011г."), look::kBlue);
     index->setToolTip(QStringLiteral("Индексный коэффициент по состоянию на 1квартал 2008г."));
     m_index = field(this, {762, 114, 50, 20}, QStringLiteral("3.27"));
 }
 
-void InputPanel::buildGrid()
-{
+void InputPanel::buildGrid() {
     m_grid = new QTableView(this);
     m_grid->setGeometry(5, 139, 980, 285);
     m_grid->setFont(look::sansFont(true));
@@ -123,8 +118,7 @@ void InputPanel::buildGrid()
     m_grid->verticalHeader()->setDefaultSectionSize(17);
 }
 
-void InputPanel::attach(CostCalculation& cost, EstimateTable& table)
-{
+void InputPanel::attach(CostCalculation& cost, EstimateTable& table) {
     m_cost = &cost;
     m_table = &table;
     m_model = new EstimateModel(table, this);
@@ -138,20 +132,16 @@ void InputPanel::attach(CostCalculation& cost, EstimateTable& table)
     connectReactions();
 }
 
-void InputPanel::connectReactions()
-{
-    connect(m_sections, &QComboBox::currentIndexChanged, this,
-            &InputPanel::chooseSection);
+void InputPanel::connectReactions() {
+    connect(m_sections, &QComboBox::currentIndexChanged, this, &InputPanel::chooseSection);
     connect(m_items, &QComboBox::currentIndexChanged, this, &InputPanel::itemChosen);
     connect(m_stages, &QComboBox::currentIndexChanged, this,
             [this](int stage) { m_table->changeStage(stage); });
     connect(m_buttons->addButton(), &QPushButton::clicked, this, &InputPanel::addRow);
-    connect(m_buttons->deleteButton(), &QPushButton::clicked, this,
-            &InputPanel::deleteRow);
+    connect(m_buttons->deleteButton(), &QPushButton::clicked, this, &InputPanel::deleteRow);
 }
 
-void InputPanel::chooseSection(int section)
-{
+void InputPanel::chooseSection(int section) {
     m_section = section;
     {
         // Filling the list selects its first item without an item-chosen reaction.
@@ -173,23 +163,25 @@ void InputPanel::chooseSection(int section)
     m_nextBanner = 1 - m_nextBanner;
 }
 
-void InputPanel::itemChosen(int item) { lookUp(item); }
+void InputPanel::itemChosen(int item) {
+    lookUp(item);
+}
 
-void InputPanel::lookUp(int item)
-{
+void InputPanel::lookUp(int item) {
     m_cost->lookUp(m_section, item);
     const QString unit = toQString(m_cost->unitLabel());
     m_unit->setText(unit);
     // The label widens for the longer units rather than cut them; the free space to its right
     // reaches the next label.
-    m_unit->setFixedWidth(std::max(kUnitLabelMinimumWidth,
-                                   m_unit->fontMetrics().horizontalAdvance(unit) + 2));
+    m_unit->setFixedWidth(
+        std::max(kUnitLabelMinimumWidth, m_unit->fontMetrics().horizontalAdvance(unit) + 2));
 }
 
-void InputPanel::addRow() { m_table->add(); }
+void InputPanel::addRow() {
+    m_table->add();
+}
 
-void InputPanel::deleteRow()
-{
+void InputPanel::deleteRow() {
     std::optional<std::size_t> selected;
     const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
     if (!rows.isEmpty())
@@ -197,33 +189,30 @@ void InputPanel::deleteRow()
     m_table->remove(selected);
 }
 
-void InputPanel::buildPrintTable(SharedValues& shared) const
-{
+void InputPanel::buildPrintTable(SharedValues& shared) const {
     vertix::buildPrintTable(m_table->table(), shared);
 }
 
-std::optional<double> InputPanel::quantity() const { return m_quantity->number(); }
+std::optional<double> InputPanel::quantity() const {
+    return m_quantity->number();
+}
 
-std::optional<double> InputPanel::indexCoefficient() const
-{
+std::optional<double> InputPanel::indexCoefficient() const {
     return m_index->number();
 }
 
-std::optional<double> InputPanel::contractCoefficient() const
-{
+std::optional<double> InputPanel::contractCoefficient() const {
     return m_contract->number();
 }
 
-std::string InputPanel::selectedItemText() const
-{
+std::string InputPanel::selectedItemText() const {
     const int item = m_items->currentIndex();
     if (item < 0 || static_cast<std::size_t>(item) >= m_itemTexts.size())
         return {};
     return m_itemTexts[static_cast<std::size_t>(item)];
 }
 
-void InputPanel::applyGridColours(int text, int textBackground, int background)
-{
+void InputPanel::applyGridColours(int text, int textBackground, int background) {
     QPalette p = m_grid->palette();
     p.setColor(QPalette::Text, fromColorRef(text));
     p.setColor(QPalette::Base, fromColorRef(textBackground));

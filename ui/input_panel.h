@@ -37,7 +37,7 @@ public:
     void attach(CostCalculation& cost, EstimateTable& table);
 
     // Inputs from the main window.
-    void chooseSection(int section);      // as if the user had chosen it
+    void chooseSection(int section); // as if the user had chosen it
     void buildPrintTable(SharedValues& shared) const;
 
     // InputFields

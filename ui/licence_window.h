@@ -11,9 +11,7 @@ public:
     static constexpr QSize kOuterSize{502, 382};
 
     LicenceWindow(const QString& text, const QIcon& icon, QWidget* owner)
-        : TextWindow(text, kOuterSize, icon, owner)
-    {
-    }
+        : TextWindow(text, kOuterSize, icon, owner) {}
 };
 
 // The system's name of the licence window.

@@ -7,8 +7,7 @@ namespace vertix::look {
 
 namespace {
 
-QFont font(const char* face, int pixels, bool bold)
-{
+QFont font(const char* face, int pixels, bool bold) {
     QFont f(QString::fromLatin1(face));
     f.setPixelSize(pixels);
     f.setBold(bold);
@@ -19,22 +18,25 @@ QFont font(const char* face, int pixels, bool bold)
 
 } // namespace
 
-QFont sansFont(bool bold) { return font(kSansFace, kSansPixels, bold); }
+QFont sansFont(bool bold) {
+    return font(kSansFace, kSansPixels, bold);
+}
 
-QFont bannerFont() { return font(kBannerFace, kBannerPixels, true); }
+QFont bannerFont() {
+    return font(kBannerFace, kBannerPixels, true);
+}
 
-QFont serifFont()
-{
+QFont serifFont() {
     QFont f = font(kSerifFace, kSerifPixels, false);
     f.setStyleHint(QFont::Serif);
     return f;
 }
 
-void setColours(QWidget* widget, const QColor& text, const QColor& background)
-{
+void setColours(QWidget* widget, const QColor& text, const QColor& background) {
     QPalette p = widget->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(group, role, text);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
         p.setColor(role, background);
@@ -42,16 +44,14 @@ void setColours(QWidget* widget, const QColor& text, const QColor& background)
     widget->setAutoFillBackground(true);
 }
 
-void setBackground(QWidget* widget, const QColor& background)
-{
+void setBackground(QWidget* widget, const QColor& background) {
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, background);
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
 }
 
-void setListColours(QWidget* list, const QColor& text, const QColor& face)
-{
+void setListColours(QWidget* list, const QColor& text, const QColor& face) {
     // The style draws a list's face as a shaded button; only a style sheet gives it a colour.
     list->setStyleSheet(QStringLiteral("QComboBox { color: %1; background-color: %2; }")
                             .arg(text.name(), face.name()));

@@ -9,10 +9,10 @@ namespace vertix::look {
 
 // The Windows faces of the layout are not on a Linux desktop; these installed faces take their
 // place, sized in pixels so that every text fits its fixed rectangle whatever the screen DPI.
-inline constexpr const char* kSansFace = "Liberation Sans";    // for MS Sans Serif 8 pt
+inline constexpr const char* kSansFace = "Liberation Sans";          // for MS Sans Serif 8 pt
 inline constexpr const char* kBannerFace = "Liberation Sans Narrow"; // for Franklin Gothic Medium
-inline constexpr const char* kSerifFace = "P052";              // for Palatino Linotype
-inline constexpr int kSansPixels = 11;   // 8 pt at 96 dpi
+inline constexpr const char* kSerifFace = "P052";                    // for Palatino Linotype
+inline constexpr int kSansPixels = 11;                               // 8 pt at 96 dpi
 inline constexpr int kBannerPixels = 19; // 16 pt, less the face's tall line gap so it fits 22 px
 inline constexpr int kSerifPixels = 13;  // 10 pt
 

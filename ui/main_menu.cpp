@@ -8,15 +8,13 @@
 
 namespace vertix {
 
-const QString& MainMenu::definition()
-{
+const QString& MainMenu::definition() {
     static const QString text = QStringLiteral(
         "Файл\r\n(\r\nЗагрузить\r\nСохранить\r\n)\r\nО программе\r\nЛицензионное соглашение");
     return text;
 }
 
-MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
-{
+MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar) {
     const QStringList lines = definition().split(QStringLiteral("\r\n"));
     std::vector<QMenu*> open; // the sub-menus whose ")" has not come yet
     QAction* previous = nullptr;
@@ -42,8 +40,7 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
     }
 }
 
-void MainMenu::trigger(int item)
-{
+void MainMenu::trigger(int item) {
     const QList<QAction*> all = m_bar->findChildren<QAction*>();
     for (QAction* action : all)
         if (action->data().toInt() == item && !action->menu()) {

@@ -31,17 +31,14 @@ namespace vertix {
 namespace {
 
 // The client area below the menu bar: the outer size less the fixed frame, caption and menu.
-const QSize kClientSize =
-    frame::clientSizeOf(MainWindow::kOuterSize, frame::kFixedFrame) -
-    QSize(0, frame::kMenuBarHeight);
+const QSize kClientSize = frame::clientSizeOf(MainWindow::kOuterSize, frame::kFixedFrame) -
+                          QSize(0, frame::kMenuBarHeight);
 
-QString resourceText(std::string_view name)
-{
+QString resourceText(std::string_view name) {
     return toQString(findResource(name).value_or(std::string_view()));
 }
 
-QString fileErrorText(const FileError& error)
-{
+QString fileErrorText(const FileError& error) {
     QString text = toQString(describe(error.kind)) + QStringLiteral(" \"") +
                    QFile::decodeName(QByteArray::fromStdString(error.file.string())) +
                    QStringLiteral("\"");
@@ -52,8 +49,7 @@ QString fileErrorText(const FileError& error)
 
 // Confirming a file dialog makes its folder the working directory: the estimate file and the
 // document are always written there.
-void enterFolderOf(const QString& chosenFile)
-{
+void enterFolderOf(const QString& chosenFile) {
     QDir::setCurrent(QFileInfo(chosenFile).absolutePath());
 }
 
@@ -65,8 +61,7 @@ MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      m_platform(platform)
-{
+      m_platform(platform) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
     buildPanels();
@@ -78,15 +73,13 @@ MainWindow::MainWindow(Platform& platform)
     m_inputPanel->chooseSection(0);
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     m_timer.stop();
     // The panels read the engine parts, which are members and would go first otherwise.
     delete takeCentralWidget();
 }
 
-void MainWindow::buildFrame()
-{
+void MainWindow::buildFrame() {
     setWindowTitle(QStringLiteral("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
     setWindowIcon(QIcon(QStringLiteral(":/images/icon0.png")));
     setFont(look::sansFont());
@@ -110,8 +103,7 @@ void MainWindow::buildFrame()
     setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
 
-void MainWindow::buildPanels()
-{
+void MainWindow::buildPanels() {
     m_inputPanel = new InputPanel(*m_priceBook, centralWidget());
     m_inputPanel->setGeometry(10, 7, 993, 443);
     m_resultsPanel = new ResultsPanel(m_shared, m_platform, centralWidget());
@@ -120,14 +112,12 @@ void MainWindow::buildPanels()
     m_strip->lower();
 }
 
-void MainWindow::buildWindows()
-{
+void MainWindow::buildWindows() {
     m_licenceWindow = new LicenceWindow(resourceText("Str13"), windowIcon(), this);
     m_helpWindow = new HelpWindow(resourceText("Str14"), windowIcon(), this);
 }
 
-void MainWindow::buildEngine()
-{
+void MainWindow::buildEngine() {
     m_cost = std::make_unique<CostCalculation>(
         m_priceBook->coefficientTable(), *m_inputPanel,
         [this](std::string_view message, std::string_view caption) {
@@ -143,12 +133,12 @@ void MainWindow::buildEngine()
     m_inputPanel->attach(*m_cost, *m_table);
 }
 
-void MainWindow::buildDocumentBuilder()
-{
-    m_writer = std::make_unique<FolderDocumentWriter>([] { return std::filesystem::current_path(); });
+void MainWindow::buildDocumentBuilder() {
+    m_writer =
+        std::make_unique<FolderDocumentWriter>([] { return std::filesystem::current_path(); });
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
-    m_builder = std::make_unique<DocumentBuilder>(std::string(findResource("Str15").value_or("")), m_timer,
-                                                               *m_writer, *m_opener);
+    m_builder = std::make_unique<DocumentBuilder>(std::string(findResource("Str15").value_or("")),
+                                                  m_timer, *m_writer, *m_opener);
     m_timer.setTick([this] { m_builder->tick(); });
     m_builder->setWriteFailed([this](const FileError& error) {
         m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
@@ -158,13 +148,11 @@ void MainWindow::buildDocumentBuilder()
             [this] { m_inputPanel->buildPrintTable(m_shared); });
 }
 
-void MainWindow::showInputError(std::string_view message, std::string_view caption)
-{
+void MainWindow::showInputError(std::string_view message, std::string_view caption) {
     m_platform.showMessage(this, toQString(message), toQString(caption));
 }
 
-void MainWindow::menuClicked(int item)
-{
+void MainWindow::menuClicked(int item) {
     switch (item) {
     case MainMenu::kLoad:
         loadEstimate();
@@ -183,11 +171,10 @@ void MainWindow::menuClicked(int item)
     }
 }
 
-void MainWindow::loadEstimate()
-{
-    const auto chosen = m_platform.chooseFileToOpen(
-        this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),
-               QString::number(MainMenu::kLoad)});
+void MainWindow::loadEstimate() {
+    const auto chosen =
+        m_platform.chooseFileToOpen(this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"),
+                                           QStringLiteral("."), QString::number(MainMenu::kLoad)});
     if (!chosen)
         return;
     enterFolderOf(*chosen);
@@ -206,19 +193,20 @@ void MainWindow::loadEstimate()
     }
 }
 
-void MainWindow::saveEstimate()
-{
-    const auto chosen = m_platform.chooseFileToSave(
-        this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"), QStringLiteral("."),
-               QString::number(MainMenu::kSave)});
+void MainWindow::saveEstimate() {
+    const auto chosen =
+        m_platform.chooseFileToSave(this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"),
+                                           QStringLiteral("."), QString::number(MainMenu::kSave)});
     if (!chosen)
         return;
     enterFolderOf(*chosen);
     if (!m_platform.askYesNo(
-            this, QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
+            this,
+            QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
             QStringLiteral("Внимание!")))
         return;
-    const SaveResult result = vertix::saveEstimate(std::filesystem::current_path(), m_table->table());
+    const SaveResult result =
+        vertix::saveEstimate(std::filesystem::current_path(), m_table->table());
     if (!result.ok())
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
 }

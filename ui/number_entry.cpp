@@ -6,8 +6,12 @@ namespace vertix {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A small cursor over the text; each grammar piece is one method that consumes what it accepts.
 class Scanner {
@@ -15,23 +19,20 @@ public:
     explicit Scanner(std::string_view text) : m_text(text) {}
 
     bool atEnd() const { return m_pos == m_text.size(); }
-    bool take(char c)
-    {
+    bool take(char c) {
         if (atEnd() || m_text[m_pos] != c)
             return false;
         ++m_pos;
         return true;
     }
     bool takeSign() { return take('+') || take('-'); }
-    std::size_t takeDigits()
-    {
+    std::size_t takeDigits() {
         const std::size_t start = m_pos;
         while (!atEnd() && isDigit(m_text[m_pos]))
             ++m_pos;
         return m_pos - start;
     }
-    void takeBlanks()
-    {
+    void takeBlanks() {
         while (!atEnd() && isBlank(m_text[m_pos]))
             ++m_pos;
     }
@@ -42,8 +43,7 @@ private:
 };
 
 // "." or a digit, then digits, an optional "." and digits; "." alone is not a number.
-bool takeMantissa(Scanner& s)
-{
+bool takeMantissa(Scanner& s) {
     const bool leadingPoint = s.take('.');
     if (!leadingPoint && s.takeDigits() == 0)
         return false;
@@ -55,8 +55,7 @@ bool takeMantissa(Scanner& s)
 
 } // namespace
 
-std::string lowerAscii(std::string_view text)
-{
+std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
@@ -64,8 +63,7 @@ std::string lowerAscii(std::string_view text)
     return out;
 }
 
-bool isCompleteNumber(std::string_view lowered)
-{
+bool isCompleteNumber(std::string_view lowered) {
     Scanner s(lowered);
     s.takeSign();
     if (!takeMantissa(s))
@@ -81,8 +79,7 @@ bool isCompleteNumber(std::string_view lowered)
     return s.takeDigits() > 0 && s.atEnd();
 }
 
-EntryVerdict judgeEntry(std::string_view text)
-{
+EntryVerdict judgeEntry(std::string_view text) {
     const std::string lowered = lowerAscii(text);
     if (isCompleteNumber(lowered))
         return EntryVerdict::Complete;
@@ -93,8 +90,7 @@ EntryVerdict judgeEntry(std::string_view text)
     return EntryVerdict::Rejected;
 }
 
-std::optional<double> entryNumber(std::string_view text)
-{
+std::optional<double> entryNumber(std::string_view text) {
     const std::string lowered = lowerAscii(text);
     if (!isCompleteNumber(lowered))
         return std::nullopt;

@@ -9,8 +9,7 @@ namespace vertix {
 namespace {
 
 // Number text is ASCII; a text holding anything else cannot be a number, not even unfinished.
-std::optional<std::string> asciiOf(const QString& text)
-{
+std::optional<std::string> asciiOf(const QString& text) {
     for (QChar c : text)
         if (c.unicode() >= 0x80)
             return std::nullopt;
@@ -21,19 +20,16 @@ std::optional<std::string> asciiOf(const QString& text)
 
 NumberField::NumberField(const QString& initialText, QWidget* parent)
     : QLineEdit(initialText, parent), m_lastValidText(initialText),
-      m_lastValidCaret(static_cast<int>(initialText.size()))
-{
+      m_lastValidCaret(static_cast<int>(initialText.size())) {
     connect(this, &QLineEdit::textChanged, this, &NumberField::judgeChange);
 }
 
-std::optional<double> NumberField::number() const
-{
+std::optional<double> NumberField::number() const {
     const auto ascii = asciiOf(text());
     return ascii ? entryNumber(*ascii) : std::nullopt;
 }
 
-void NumberField::judgeChange()
-{
+void NumberField::judgeChange() {
     if (m_restoring)
         return;
     const auto ascii = asciiOf(text());

@@ -28,8 +28,10 @@ public:
     // A modal Yes/No box with no icon, Yes the default; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
     // The chosen file name, or nothing when the dialog was cancelled.
-    virtual std::optional<QString> chooseFileToOpen(QWidget* owner, const FileDialogRequest& request) = 0;
-    virtual std::optional<QString> chooseFileToSave(QWidget* owner, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> chooseFileToOpen(QWidget* owner,
+                                                    const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> chooseFileToSave(QWidget* owner,
+                                                    const FileDialogRequest& request) = 0;
     // Hands a file or a web address to the desktop; the answer is not looked at.
     virtual void openFile(const QString& path) = 0;
     virtual void openUrl(const QUrl& url) = 0;

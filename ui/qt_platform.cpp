@@ -10,8 +10,7 @@ namespace vertix {
 namespace {
 
 std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& request,
-                                     QFileDialog::AcceptMode mode)
-{
+                                     QFileDialog::AcceptMode mode) {
     QFileDialog dialog(owner, request.title, request.folder, request.filter);
     dialog.setAcceptMode(mode);
     // Only the folder matters to the estimate commands, so the open dialog takes any name,
@@ -24,8 +23,7 @@ std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& re
 }
 
 // The program's texts break lines with CR LF; a Qt label shows the CR as a stray glyph.
-QString displayed(const QString& text)
-{
+QString displayed(const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
@@ -33,38 +31,34 @@ QString displayed(const QString& text)
 
 } // namespace
 
-void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption)
-{
+void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, displayed(text), QMessageBox::Ok, owner);
     box.exec();
 }
 
-bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption)
-{
-    QMessageBox box(QMessageBox::NoIcon, caption, displayed(text), QMessageBox::Yes | QMessageBox::No,
-                    owner);
+bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::NoIcon, caption, displayed(text),
+                    QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* owner, const FileDialogRequest& request)
-{
+std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* owner,
+                                                    const FileDialogRequest& request) {
     return runFileDialog(owner, request, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtPlatform::chooseFileToSave(QWidget* owner, const FileDialogRequest& request)
-{
+std::optional<QString> QtPlatform::chooseFileToSave(QWidget* owner,
+                                                    const FileDialogRequest& request) {
     return runFileDialog(owner, request, QFileDialog::AcceptSave);
 }
 
-void QtPlatform::openFile(const QString& path)
-{
+void QtPlatform::openFile(const QString& path) {
     // The desktop's own file-open service; no command line is ever built from the name.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-void QtPlatform::openUrl(const QUrl& url)
-{
+void QtPlatform::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 

@@ -33,32 +33,28 @@ constexpr std::array<StageCoefficient, 3> kStageCoefficients{{
     {"(РП)"_w, "(РП) К=1.25"},
 }};
 
-QString sharedText(const SharedValues& shared, std::string_view name)
-{
+QString sharedText(const SharedValues& shared, std::string_view name) {
     return toQString(shared.text(name).value_or(std::string()));
 }
 
 // The totals are announced more than once per change of the estimate; setting a box to the text
 // it already shows would lay that text out again for nothing.
-void showText(QLineEdit* box, const QString& text)
-{
+void showText(QLineEdit* box, const QString& text) {
     if (box->text() != text)
         box->setText(text);
 }
 
 } // namespace
 
-const QUrl& ResultsPanel::makerWebAddress()
-{
+const QUrl& ResultsPanel::makerWebAddress() {
     static const QUrl address(QStringLiteral("https://lambern.example/"));
     return address;
 }
 
-ResultsPanel::ResultsPanel(SharedValues& shared, Platform& platform,
-                                                         QWidget* parent)
-    : FramedBox(QStringLiteral("Результат расчета сметной стоимости объекта проектирования"), parent),
-      m_shared(shared), m_platform(platform)
-{
+ResultsPanel::ResultsPanel(SharedValues& shared, Platform& platform, QWidget* parent)
+    : FramedBox(QStringLiteral("Результат расчета сметной стоимости объекта проектирования"),
+                parent),
+      m_shared(shared), m_platform(platform) {
     setFont(look::sansFont());
     look::setBackground(this, look::kWhite);
     buildButtons();
@@ -66,8 +62,7 @@ ResultsPanel::ResultsPanel(SharedValues& shared, Platform& platform,
     m_shared.set(kStageTextName, std::string(EstimateTable::kStageTexts[0]));
 }
 
-void ResultsPanel::buildButtons()
-{
+void ResultsPanel::buildButtons() {
     m_printButton = widgets::button(this, {7, 20, 285, 35}, QStringLiteral("Вывести на печать"));
     m_printButton->setEnabled(false);
     connect(m_printButton, &QPushButton::clicked, this, &ResultsPanel::print);
@@ -80,33 +75,36 @@ void ResultsPanel::buildButtons()
     connect(m_webSiteButton, &FlatButton::clicked, this,
             [this] { m_platform.openUrl(makerWebAddress()); });
 
-    m_progressBar = new GradientProgressBar(kProgressMaximum, look::kSky, look::kSky, look::kNavy, this);
+    m_progressBar =
+        new GradientProgressBar(kProgressMaximum, look::kSky, look::kSky, look::kNavy, this);
     m_progressBar->setGeometry(5, 60, 505, 35);
 
     // The coefficients have no window of their own yet; the button stays disabled for good.
-    m_coefficientsButton = widgets::button(this, {525, 60, 105, 35}, QStringLiteral("Коэффициенты"));
+    m_coefficientsButton =
+        widgets::button(this, {525, 60, 105, 35}, QStringLiteral("Коэффициенты"));
     m_coefficientsButton->setEnabled(false);
 }
 
-void ResultsPanel::buildValues()
-{
+void ResultsPanel::buildValues() {
     const QString roubles = QStringLiteral("руб.");
     widgets::label(this, {670, 22, 48, 17}, QStringLiteral("ВСЕГО:"), look::kActiveCaption);
     m_totalBox = widgets::valueBox(this, {861, 20, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 22, 28, 17}, roubles, look::kGrey);
 
-    widgets::label(this, {670, 47, 106, 17}, QStringLiteral("Стадия проекта -"), look::kActiveCaption);
-    m_coefficientLabel = widgets::label(this, {780, 47, 76, 17}, QStringLiteral("(П) К=0.5"), look::kBlue);
+    widgets::label(this, {670, 47, 106, 17}, QStringLiteral("Стадия проекта -"),
+                   look::kActiveCaption);
+    m_coefficientLabel =
+        widgets::label(this, {780, 47, 76, 17}, QStringLiteral("(П) К=0.5"), look::kBlue);
     m_stageAmountBox = widgets::valueBox(this, {861, 45, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 47, 28, 17}, roubles, look::kGrey);
 
-    widgets::label(this, {670, 72, 115, 17}, QStringLiteral("ИТОГО с НДС 18%"), look::kActiveCaption);
+    widgets::label(this, {670, 72, 115, 17}, QStringLiteral("ИТОГО с НДС 18%"),
+                   look::kActiveCaption);
     m_vatTotalBox = widgets::valueBox(this, {861, 70, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 72, 28, 17}, roubles, look::kGrey);
 }
 
-void ResultsPanel::attachDocumentBuilder(DocumentBuilder& builder)
-{
+void ResultsPanel::attachDocumentBuilder(DocumentBuilder& builder) {
     m_builder = &builder;
     auto shared = [this](std::string_view name) {
         return [this, name]() { return m_shared.text(name); };
@@ -119,8 +117,7 @@ void ResultsPanel::attachDocumentBuilder(DocumentBuilder& builder)
     builder.setProgress([this](int step) { documentProgress(step); });
 }
 
-void ResultsPanel::totalsChanged(double /*runningSum*/)
-{
+void ResultsPanel::totalsChanged(double /*runningSum*/) {
     showText(m_totalBox, sharedText(m_shared, kTotalName));
     showText(m_stageAmountBox, sharedText(m_shared, kStageTotalName));
     showText(m_vatTotalBox, sharedText(m_shared, kVatTotalName));
@@ -129,8 +126,7 @@ void ResultsPanel::totalsChanged(double /*runningSum*/)
     showStageCoefficient();
 }
 
-void ResultsPanel::showStageCoefficient()
-{
+void ResultsPanel::showStageCoefficient() {
     const SharedValue& stage = m_shared.get(kStageTextName);
     const auto* code = std::get_if<std::string>(&stage);
     if (!code)
@@ -142,18 +138,15 @@ void ResultsPanel::showStageCoefficient()
         }
 }
 
-void ResultsPanel::setAmountInWords(const std::string& line)
-{
+void ResultsPanel::setAmountInWords(const std::string& line) {
     m_amountInWords = line;
 }
 
-void ResultsPanel::documentProgress(int step)
-{
+void ResultsPanel::documentProgress(int step) {
     m_progressBar->setPosition(step);
 }
 
-void ResultsPanel::print()
-{
+void ResultsPanel::print() {
     emit printTableRequested();
     if (m_builder)
         m_builder->startDocument();

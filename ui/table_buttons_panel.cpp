@@ -7,8 +7,7 @@
 
 namespace vertix {
 
-TableButtonsPanel::TableButtonsPanel(QWidget* parent) : QFrame(parent)
-{
+TableButtonsPanel::TableButtonsPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     look::setBackground(this, look::kSky);

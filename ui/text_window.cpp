@@ -18,8 +18,7 @@ const QPoint kScreenPlace{35, 105};
 } // namespace
 
 TextWindow::TextWindow(const QString& text, QSize outerSize, const QIcon& icon, QWidget* owner)
-    : QWidget(owner, Qt::Window)
-{
+    : QWidget(owner, Qt::Window) {
     setWindowTitle(QStringLiteral("Помощь"));
     setWindowIcon(icon);
     setFont(look::sansFont());
@@ -36,7 +35,8 @@ TextWindow::TextWindow(const QString& text, QSize outerSize, const QIcon& icon, 
     look::setColours(m_textBox, look::kNavy, look::kCream);
     // Keeps the selection visible while another widget has the focus.
     QPalette p = m_textBox->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     m_textBox->setPalette(p);
@@ -47,8 +47,7 @@ TextWindow::TextWindow(const QString& text, QSize outerSize, const QIcon& icon, 
     layout->addWidget(m_textBox);
 }
 
-void TextWindow::present()
-{
+void TextWindow::present() {
     QWidget* active = QApplication::activeWindow();
     if (active != this)
         m_returnTo = active;
@@ -57,8 +56,7 @@ void TextWindow::present()
     activateWindow();
 }
 
-void TextWindow::closeEvent(QCloseEvent* event)
-{
+void TextWindow::closeEvent(QCloseEvent* event) {
     // The window is built once and lives as long as the program: closing only hides it (it is
     // never deleted on close), and the window that was active before it gets the focus back.
     event->accept();

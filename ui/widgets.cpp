@@ -9,8 +9,7 @@
 namespace vertix::widgets {
 
 QLabel* label(QWidget* parent, const QRect& place, const QString& text, const QColor& colour,
-              bool bold)
-{
+              bool bold) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(place);
     l->setFont(look::sansFont(bold));
@@ -18,16 +17,14 @@ QLabel* label(QWidget* parent, const QRect& place, const QString& text, const QC
     return l;
 }
 
-QPushButton* button(QWidget* parent, const QRect& place, const QString& text)
-{
+QPushButton* button(QWidget* parent, const QRect& place, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setGeometry(place);
     b->setFont(look::sansFont());
     return b;
 }
 
-QLineEdit* valueBox(QWidget* parent, const QRect& place, const QColor& background)
-{
+QLineEdit* valueBox(QWidget* parent, const QRect& place, const QColor& background) {
     auto* box = new QLineEdit(QStringLiteral("0"), parent);
     box->setGeometry(place);
     box->setFont(look::sansFont());

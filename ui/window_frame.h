@@ -15,8 +15,7 @@ inline constexpr Frame kFixedFrame{3, 25};  // a fixed single border
 inline constexpr Frame kSizingFrame{4, 25}; // a resizable border
 inline constexpr int kMenuBarHeight = 20;
 
-inline QSize clientSizeOf(QSize outer, Frame f)
-{
+inline QSize clientSizeOf(QSize outer, Frame f) {
     return {outer.width() - 2 * f.border, outer.height() - 2 * f.border - f.caption};
 }
 

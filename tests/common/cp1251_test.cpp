@@ -21,7 +21,8 @@ TEST(Cp1251, RoundTripsEveryByte) {
 }
 
 TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(utf8ToCp1251("a€b"), "a\x88" "b");
+    EXPECT_EQ(utf8ToCp1251("a€b"), "a\x88"
+                                   "b");
     EXPECT_EQ(utf8ToCp1251("日本"), "??");
     EXPECT_EQ(utf8ToCp1251("\xFF\xC3"), "??");
     EXPECT_EQ(utf8ToCp1251("\xE2\x82"), "??");

@@ -44,7 +44,8 @@ TEST(NumberToText, WritesFifteenSignificantDigitsPlainly) {
         EXPECT_EQ(numberToText(c.value), c.text) << c.name;
     EXPECT_EQ(numberToText(5e-324), "0." + std::string(323, '0') + "494065645841247");
     EXPECT_EQ(numberToText(1e300), "1" + std::string(300, '0'));
-    EXPECT_EQ(numberToText(std::numeric_limits<double>::max()), "179769313486232" + std::string(294, '0'));
+    EXPECT_EQ(numberToText(std::numeric_limits<double>::max()),
+              "179769313486232" + std::string(294, '0'));
 }
 
 TEST(NumberToText, AppendsWithoutTouchingWhatIsThere) {
@@ -91,11 +92,17 @@ TEST(TextToNumber, FractionDigitsAccumulateInDoubles) {
 }
 
 TEST(TextToNumber, TakesArbitraryBytes) {
-    EXPECT_EQ(textToNumber(std::string("1\0" "2", 3)), 12);
-    EXPECT_EQ(textToNumber("\xFF\x80" "7"), 7);
+    EXPECT_EQ(textToNumber(std::string("1\0"
+                                       "2",
+                                       3)),
+              12);
+    EXPECT_EQ(textToNumber("\xFF\x80"
+                           "7"),
+              7);
     EXPECT_TRUE(std::isinf(textToNumber(std::string(400, '9'))));
     EXPECT_EQ(textToNumber(std::string(1000000, ',')), 0);
-    EXPECT_EQ(textToNumber("1e" + std::string(100000, '9')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(textToNumber("1e" + std::string(100000, '9')),
+              std::numeric_limits<double>::infinity());
     EXPECT_EQ(textToNumber("1e-" + std::string(100000, '9')), 0);
 }
 
@@ -104,10 +111,18 @@ TEST(TextToInt, ReadsSignAndLeadingDigits) {
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"", 0},          {"12", 12},      {"-12", -12},      {"+7", 7},
-        {"12.5", 12},     {"abc", 0},      {" 5", 0},         {"-", 0},
-        {"2147483647", 2147483647},        {"99999999999", 2147483647},
-        {"-2147483648", -2147483647 - 1},  {"-99999999999", -2147483647 - 1},
+        {"", 0},
+        {"12", 12},
+        {"-12", -12},
+        {"+7", 7},
+        {"12.5", 12},
+        {"abc", 0},
+        {" 5", 0},
+        {"-", 0},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textToInt(c.text), c.value) << '"' << c.text << '"';

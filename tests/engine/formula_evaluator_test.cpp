@@ -33,20 +33,25 @@ struct Delivery {
 // plain read and "k(x)" for the call form.
 class Harness {
 public:
-    explicit Harness(std::string formula, std::vector<ArgumentValue> answers = {std::int64_t{1}, std::int64_t{2},
-                                                                               std::int64_t{3}, std::int64_t{4},
-                                                                               std::int64_t{5}, std::int64_t{6}},
-                     ResultKind kind = ResultKind::Real, AngleUnit unit = AngleUnit::Radians, double defaultValue = 0.0)
+    explicit Harness(std::string formula,
+                     std::vector<ArgumentValue> answers = {std::int64_t{1}, std::int64_t{2},
+                                                           std::int64_t{3}, std::int64_t{4},
+                                                           std::int64_t{5}, std::int64_t{6}},
+                     ResultKind kind = ResultKind::Real, AngleUnit unit = AngleUnit::Radians,
+                     double defaultValue = 0.0)
         : m_answers(std::move(answers)),
-          m_evaluator({std::move(formula), static_cast<int>(m_answers.size()), kind, defaultValue, unit}) {
+          m_evaluator(
+              {std::move(formula), static_cast<int>(m_answers.size()), kind, defaultValue, unit}) {
         for (int k = 1; k <= static_cast<int>(m_answers.size()); ++k)
-            m_evaluator.setArgumentSource(k, {[this, k](std::optional<double> parameter) {
-                                                  asked.push_back(std::to_string(k));
-                                                  if (parameter)
-                                                      asked.back() += "(" + std::to_string(int(*parameter)) + ")";
-                                                  return m_answers[k - 1];
-                                              },
-                                              {}, {}});
+            m_evaluator.setArgumentSource(
+                k, {[this, k](std::optional<double> parameter) {
+                        asked.push_back(std::to_string(k));
+                        if (parameter)
+                            asked.back() += "(" + std::to_string(int(*parameter)) + ")";
+                        return m_answers[k - 1];
+                    },
+                    {},
+                    {}});
         m_evaluator.setResultReceiver([this](double v) { record().value = v; });
         m_evaluator.setIntegerResultReceiver([this](std::int32_t v) { record().integer = v; });
         m_evaluator.setErrorReceiver([this](int kind) { record().error = kind; });
@@ -81,9 +86,15 @@ struct Expect {
     std::optional<int> error;
     double tolerance = 0.0;
 };
-Expect is(double v) { return {v, std::nullopt}; }
-Expect about(double v, double tolerance) { return {v, std::nullopt, tolerance}; }
-Expect fails(int kind) { return {std::nullopt, kind}; }
+Expect is(double v) {
+    return {v, std::nullopt};
+}
+Expect about(double v, double tolerance) {
+    return {v, std::nullopt, tolerance};
+}
+Expect fails(int kind) {
+    return {std::nullopt, kind};
+}
 
 struct Case {
     const char* formula;
@@ -149,8 +160,8 @@ TEST(FormulaEvaluator, PrecedenceAndSigns) {
         {"2 <= 2", is(1)},
         {"3 >= 4", is(0)},
         {"2 > 1", is(1)},
-        {"1 < -2", is(0)},      // a sign may follow a comparison
-        {"5 div -2", is(-2)},   // and a named operator
+        {"1 < -2", is(0)},    // a sign may follow a comparison
+        {"5 div -2", is(-2)}, // and a named operator
         {"+5", is(5)},
         {"-5", is(-5)},
         {"2*(-3)", is(-6)},
@@ -248,7 +259,7 @@ TEST(FormulaEvaluator, PowerDivAndMod) {
         {"2^(-1074)", is(4.9406564584124654e-324)},
         {"2^(-1080)", is(0)},
         {"(-1)^2147483647", is(-1)},
-        {"1^2147483648", is(1)},                // beyond 32 bits the exponent is not integral
+        {"1^2147483648", is(1)},                  // beyond 32 bits the exponent is not integral
         {"(-1)^2147483648", fails(kCalculation)}, // so a negative base fails
         {"0^0", fails(kCalculation)},
         {"0^(-2)", fails(kCalculation)},
@@ -265,8 +276,8 @@ TEST(FormulaEvaluator, PowerDivAndMod) {
         {"7 DIV 2", is(3)},
         {"5 div 0", fails(kCalculation)},
         {"5 mod 0", fails(kCalculation)},
-        {"5 div 0.4", fails(kCalculation)}, // the divisor rounds to 0
-        {"1e19 div 1", fails(kCalculation)}, // beyond 64 bits
+        {"5 div 0.4", fails(kCalculation)},    // the divisor rounds to 0
+        {"1e19 div 1", fails(kCalculation)},   // beyond 64 bits
         {"-2^63 div -1", fails(kCalculation)}, // the one quotient beyond 64 bits
     });
 }
@@ -291,8 +302,8 @@ TEST(FormulaEvaluator, CalculationErrors) {
         {"log(1, 8)", fails(kCalculation)},
         {"log(0, 8)", fails(kCalculation)}, // ln 0 on the way, though the quotient is -0
         {"sh(1000)", fails(kCalculation)},
-        {"th(400)", fails(kCalculation)},   // exp(800) overflows on the way
-        {"th(-400)", is(-1)},               // exp(-800) underflows silently
+        {"th(400)", fails(kCalculation)}, // exp(800) overflows on the way
+        {"th(-400)", is(-1)},             // exp(-800) underflows silently
         {"exp(-1000)", is(0)},
         {"sqr(1e200)", fails(kCalculation)},
         {"round(7, 0)", fails(kCalculation)},
@@ -338,7 +349,8 @@ TEST(FormulaEvaluator, Functions) {
         {"round(2.5)", is(2)},
         {"round(3.5)", is(4)},
         {"round(-2.5)", is(-2)},
-        {"round(1234.5678, 0.01)", about(1234.57, 1e-12)}, // "0.01" reads stepwise, a bit above 0.01
+        {"round(1234.5678, 0.01)",
+         about(1234.57, 1e-12)}, // "0.01" reads stepwise, a bit above 0.01
         {"trunc(-2.7)", is(-2)},
         {"trunc(17, 5)", is(15)},
         {"frac(-2.7)", about(-0.7, 1e-15)},
@@ -375,7 +387,11 @@ TEST(FormulaEvaluator, IntegerResultsRoundToEven) {
         std::optional<std::int32_t> integer;
     };
     const IntegerCase cases[] = {
-        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7 / 2", 4}, {"2147483647", 2147483647},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"7 / 2", 4},
+        {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
         {"2147483648", std::nullopt}, // no 32-bit value: an overflow, never a wrapped number
     };
@@ -412,11 +428,11 @@ TEST(FormulaArguments, ReferencesAndForms) {
         std::vector<std::string> asked;
     };
     const ArgumentCase cases[] = {
-        {"%1 + %1", is(2), {"1"}},            // the answer is cached within the evaluation
+        {"%1 + %1", is(2), {"1"}}, // the answer is cached within the evaluation
         {"% 1", is(1), {"1"}},
         {"%2 * %3 - %2", is(4), {"2", "3"}},
         {"%1(7) + %1(8) + %1", is(3), {"1(7)", "1(8)", "1"}}, // the call form bypasses the cache
-        {"%1 (2)", is(1), {"1(2)"}},          // blanks before "(" still make the call form
+        {"%1 (2)", is(1), {"1(2)"}}, // blanks before "(" still make the call form
         {"%6", is(6), {"6"}},
         {"%0", is(0), {}},
         {"%7", fails(kSyntax), {}},
@@ -464,7 +480,8 @@ TEST(FormulaArguments, AnswersBecomeNumbers) {
         {"text with a late sign", std::string(" -1"), is(1), is(1)},
         {"text beyond range", std::string("1e999"), fails(kCalculation), fails(kCalculation)},
         {"empty", std::monostate{}, is(0), fails(kCalculation)},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), fails(kCalculation), fails(kCalculation)},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), fails(kCalculation),
+         fails(kCalculation)},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,7 +511,7 @@ TEST(FormulaArguments, VariableSources) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const VariableCase cases[] = {
         {"%1 * %2 + %1", 3.0, is(33), 4.0, is(44)},
-        {"%2 + %1", 1.0, is(1010), 5.0, is(15)},        // read when reached
+        {"%2 + %1", 1.0, is(1010), 5.0, is(15)},         // read when reached
         {"%1 + %2 + %1(0)", 3.0, is(1013), 2.0, is(14)}, // the call form reads it afresh
         {"%1(7) + %1(8) + %1", 2.0, is(6), -1.0, is(-3)},
         {"%1 + 1", inf, fails(kCalculation), 1.0, is(2)},
@@ -545,8 +562,8 @@ TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
     const Case cases[] = {
         {"(%1 + %2 *%3) * %2 *%3 *%2", 1.0, is(40)},
         {"%1 * %2", inf, fails(kCalculation)},
-        {"1 / %1", inf, fails(kCalculation)},    // would be 0
-        {"%1 > 1", inf, fails(kCalculation)},    // would be 1
+        {"1 / %1", inf, fails(kCalculation)}, // would be 0
+        {"%1 > 1", inf, fails(kCalculation)}, // would be 1
         {"%1 * 0 + 5", nan, fails(kCalculation)},
         {"sin(%1)", inf, fails(kCalculation)},
         {"-%1 and 0", inf, fails(kCalculation)}, // would be 0
@@ -582,7 +599,8 @@ TEST(FormulaArguments, VariablesOnlyFailLikeAnyOtherSource) {
 }
 
 TEST(FormulaArguments, ListAndTableSources) {
-    FormulaEvaluator evaluator({"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+    FormulaEvaluator evaluator(
+        {"%1[1.5] + %1[2.5, 0.5] * 100", 1, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::vector<std::string> asked;
     ArgumentSource source;
     source.listItem = [&](double index) -> std::optional<ArgumentValue> {
@@ -591,7 +609,8 @@ TEST(FormulaArguments, ListAndTableSources) {
     };
     source.tableCell = [&](std::int32_t row, std::int32_t column) -> std::optional<ArgumentValue> {
         asked.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
-        return row == 2 && column == 0 ? std::optional<ArgumentValue>(std::int64_t{4}) : std::nullopt;
+        return row == 2 && column == 0 ? std::optional<ArgumentValue>(std::int64_t{4})
+                                       : std::nullopt;
     };
     evaluator.setArgumentSource(1, source);
     std::optional<double> value;
@@ -607,10 +626,10 @@ TEST(FormulaArguments, ListAndTableSources) {
         int error;
     };
     const ItemCase failures[] = {
-        {"%1[2]", kCalculation},         // a missing item
-        {"%1[1, 1]", kCalculation},      // an empty cell
-        {"%1[1e10, 0]", kCalculation},   // an index beyond 32 bits
-        {"%1[1.5", kSyntax},             // a missing "]"
+        {"%1[2]", kCalculation},       // a missing item
+        {"%1[1, 1]", kCalculation},    // an empty cell
+        {"%1[1e10, 0]", kCalculation}, // an index beyond 32 bits
+        {"%1[1.5", kSyntax},           // a missing "]"
         {"%1[1, 1", kSyntax},
     };
     for (const ItemCase& c : failures) {
@@ -636,7 +655,8 @@ TEST(FormulaArguments, LastResultAcrossFailures) {
     EXPECT_TRUE(harness.evaluator().lastFailed());
 
     harness.answer(1, std::int64_t{1});
-    EXPECT_EQ(harness.evaluate().value, 11.0); // the evaluation after a failure starts from the default
+    EXPECT_EQ(harness.evaluate().value,
+              11.0); // the evaluation after a failure starts from the default
     EXPECT_FALSE(harness.evaluator().lastFailed());
     EXPECT_EQ(harness.evaluate().value, 12.0);
 
@@ -654,7 +674,8 @@ TEST(FormulaArguments, UnconnectedAndThrowingSources) {
     evaluator.evaluate(); // an unconnected source answers nothing
     EXPECT_EQ(error, kCalculation);
 
-    evaluator.setArgumentSource(2, {[](std::optional<double>) -> ArgumentValue { throw std::runtime_error("x"); }, {}, {}});
+    evaluator.setArgumentSource(
+        2, {[](std::optional<double>) -> ArgumentValue { throw std::runtime_error("x"); }, {}, {}});
     error.reset();
     EXPECT_NO_THROW(evaluator.evaluate());
     EXPECT_EQ(error, kCalculation);
@@ -706,11 +727,18 @@ TEST(FormulaScanner, TokenKindsAndTexts) {
         {"1.5 e 3+x", {{K::RealNumber, "1.5 e 3"}, {K::Operator, "+"}, {K::Identifier, "x"}}},
         {"12 .5", {{K::IntegerNumber, "12"}, {K::RealNumber, ".5"}}},
         {"$fF 0x1G", {{K::HexNumber, "fF"}, {K::HexNumber, "1"}, {K::Identifier, "G"}}},
-        {"<=<>=>", {{K::Delimiter, "<="}, {K::Delimiter, "<"}, {K::Delimiter, ">="}, {K::Delimiter, ">"}}},
-        {"%(),[]", {{K::Delimiter, "%"}, {K::Delimiter, "("}, {K::Delimiter, ")"}, {K::Delimiter, ","},
-                    {K::Delimiter, "["}, {K::Delimiter, "]"}}},
+        {"<=<>=>",
+         {{K::Delimiter, "<="}, {K::Delimiter, "<"}, {K::Delimiter, ">="}, {K::Delimiter, ">"}}},
+        {"%(),[]",
+         {{K::Delimiter, "%"},
+          {K::Delimiter, "("},
+          {K::Delimiter, ")"},
+          {K::Delimiter, ","},
+          {K::Delimiter, "["},
+          {K::Delimiter, "]"}}},
         {"Ab_1" + std::string("Яз"_w) + "9 " + std::string("ю"_w),
-         {{K::Identifier, "Ab_1" + std::string("Яз"_w) + "9"}, {K::Identifier, std::string("ю"_w)}}},
+         {{K::Identifier, "Ab_1" + std::string("Яз"_w) + "9"},
+          {K::Identifier, std::string("ю"_w)}}},
         {std::string("ё"_w), {{K::Invalid, ""}}}, // code 184: below the letters 192-255
         {"* -", {{K::Invalid, ""}}},
         {"2e+", {{K::Invalid, "2e+"}}},

@@ -30,22 +30,18 @@ public:
     QStringList openedFiles;
     QList<QUrl> openedUrls;
 
-    void showMessage(QWidget*, const QString& text, const QString& caption) override
-    {
+    void showMessage(QWidget*, const QString& text, const QString& caption) override {
         messages.append({text, caption});
     }
-    bool askYesNo(QWidget*, const QString& text, const QString& caption) override
-    {
+    bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
         questions.append({text, caption});
         return yesNoAnswer;
     }
-    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest& request) override
-    {
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest& request) override {
         openRequests.append(request);
         return openAnswer;
     }
-    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest& request) override
-    {
+    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest& request) override {
         saveRequests.append(request);
         return saveAnswer;
     }

@@ -5,16 +5,16 @@
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
 #include "ui/banner_label.h"
-#include "ui/table_buttons_panel.h"
 #include "ui/gradient_progress_bar.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
-#include "ui/main_window.h"
 #include "ui/main_menu.h"
+#include "ui/main_window.h"
 #include "ui/number_field.h"
 #include "ui/qt_text.h"
 #include "ui/results_panel.h"
+#include "ui/table_buttons_panel.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -75,8 +75,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void MainWindowTest::init()
-{
+void MainWindowTest::init() {
     m_startFolder = QDir::currentPath();
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -87,23 +86,20 @@ void MainWindowTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void MainWindowTest::cleanup()
-{
+void MainWindowTest::cleanup() {
     m_window.reset();
     m_platform.reset();
     QDir::setCurrent(m_startFolder);
     m_folder.reset();
 }
 
-void MainWindowTest::selectRow(int row)
-{
+void MainWindowTest::selectRow(int row) {
     QTableView* view = input().grid();
     const QRect cell = view->visualRect(view->model()->index(row, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-void MainWindowTest::startUpState()
-{
+void MainWindowTest::startUpState() {
     const PriceBook book;
     QComboBox* items = input().itemList();
     QCOMPARE(items->count(), static_cast<int>(book.items(0).size()));
@@ -122,7 +118,8 @@ void MainWindowTest::startUpState()
     QCOMPARE(grid().columnCount(), 5);
     QCOMPARE(input().grid()->columnWidth(1), 505);
 
-    for (QLineEdit* box : {results().totalBox(), results().stageAmountBox(), results().vatTotalBox()})
+    for (QLineEdit* box :
+         {results().totalBox(), results().stageAmountBox(), results().vatTotalBox()})
         QCOMPARE(box->text(), QString("0"));
     QCOMPARE(results().coefficientLabel()->text(), QString("(П) К=0.5"));
     QVERIFY(!results().printButton()->isEnabled());
@@ -130,12 +127,12 @@ void MainWindowTest::startUpState()
     QCOMPARE(results().progressBar()->position(), 0);
     // No recomputation has run: the totals have no value yet, only the stage code is set.
     QVERIFY(!m_window->sharedValues().text("ИТОГО"_w));
-    QCOMPARE(m_window->sharedValues().text("Стадия проекта1"_w), std::optional<std::string>("(П)"_w));
+    QCOMPARE(m_window->sharedValues().text("Стадия проекта1"_w),
+             std::optional<std::string>("(П)"_w));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
-void MainWindowTest::windowIsFixedAndHoldsItsParts()
-{
+void MainWindowTest::windowIsFixedAndHoldsItsParts() {
     MainWindow& w = *m_window;
     QCOMPARE(w.windowTitle(), QString("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -151,8 +148,7 @@ void MainWindowTest::windowIsFixedAndHoldsItsParts()
     QVERIFY(!w.licenceWindow()->isVisible());
 }
 
-void MainWindowTest::infoArgument_data()
-{
+void MainWindowTest::infoArgument_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("onlyTheNote");
     QTest::newRow("/ih") << QStringList{"vertix", "/ih"} << true;
@@ -163,8 +159,7 @@ void MainWindowTest::infoArgument_data()
     QTest::newRow("none") << QStringList{"vertix"} << false;
 }
 
-void MainWindowTest::infoArgument()
-{
+void MainWindowTest::infoArgument() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, onlyTheNote);
     FakePlatform platform;
@@ -180,8 +175,7 @@ void MainWindowTest::infoArgument()
     }
 }
 
-void MainWindowTest::bannerAlternatesPerSectionChosen()
-{
+void MainWindowTest::bannerAlternatesPerSectionChosen() {
     const QStringList expected{"Вертикс", "ЛАМБЕРН", "Вертикс"};
     for (int i = 0; i < expected.size(); ++i) {
         input().sectionList()->setCurrentIndex(i + 1);
@@ -190,8 +184,7 @@ void MainWindowTest::bannerAlternatesPerSectionChosen()
     }
 }
 
-void MainWindowTest::unitLabelFollowsTheChosenItem_data()
-{
+void MainWindowTest::unitLabelFollowsTheChosenItem_data() {
     QTest::addColumn<int>("section");
     QTest::addColumn<bool>("pickItemWithB");
     QTest::addColumn<QString>("unit");
@@ -201,8 +194,7 @@ void MainWindowTest::unitLabelFollowsTheChosenItem_data()
     QTest::newRow("section 1, item with b") << 0 << true << "км (мВт)";
 }
 
-void MainWindowTest::unitLabelFollowsTheChosenItem()
-{
+void MainWindowTest::unitLabelFollowsTheChosenItem() {
     QFETCH(int, section);
     QFETCH(bool, pickItemWithB);
     QFETCH(QString, unit);
@@ -221,12 +213,11 @@ void MainWindowTest::unitLabelFollowsTheChosenItem()
     QCOMPARE(input().unitLabel()->text(), unit);
 }
 
-void MainWindowTest::addShowsTheRowAndTheTotals()
-{
+void MainWindowTest::addShowsTheRowAndTheTotals() {
     add();
     QCOMPARE(grid().rowCount(), 1);
-    const QStringList row{"1", "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7", "1",
-                          "с=(10.578+0х1)х3.27х1x1", "34.59006"};
+    const QStringList row{"1", "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7",
+                          "1", "с=(10.578+0х1)х3.27х1x1", "34.59006"};
     for (int c = 0; c < row.size(); ++c)
         QCOMPARE(gridText(0, c), row[c]);
     QCOMPARE(results().totalBox()->text(), QString("34590.06"));
@@ -243,8 +234,7 @@ void MainWindowTest::addShowsTheRowAndTheTotals()
     QCOMPARE(gridText(1, 0), QString("2"));
 }
 
-void MainWindowTest::appendInsertsOneRowWithoutReset()
-{
+void MainWindowTest::appendInsertsOneRowWithoutReset() {
     QSignalSpy inserted(&grid(), &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&grid(), &QAbstractItemModel::modelReset);
     add();
@@ -255,8 +245,7 @@ void MainWindowTest::appendInsertsOneRowWithoutReset()
     QCOMPARE(reset.size(), 0);
 }
 
-void MainWindowTest::deleteSelectedRowRenumbers()
-{
+void MainWindowTest::deleteSelectedRowRenumbers() {
     for (const char* quantity : {"1", "2", "3"}) {
         input().quantityField()->selectAll();
         input().quantityField()->insert(quantity);
@@ -280,8 +269,7 @@ void MainWindowTest::deleteSelectedRowRenumbers()
     QVERIFY(results().printButton()->isEnabled());
 }
 
-void MainWindowTest::deleteWithoutSelectionDeletesNothing()
-{
+void MainWindowTest::deleteWithoutSelectionDeletesNothing() {
     add();
     input().grid()->clearSelection();
     remove();
@@ -289,17 +277,16 @@ void MainWindowTest::deleteWithoutSelectionDeletesNothing()
     QCOMPARE(results().totalBox()->text(), QString("34590.06"));
 }
 
-void MainWindowTest::stageChangesCoefficientLabelAndTotals_data()
-{
+void MainWindowTest::stageChangesCoefficientLabelAndTotals_data() {
     QTest::addColumn<int>("stage");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("stageAmount");
-    QTest::newRow("(Р)") << 1 << "(Р) К=1" << "34590.06";
+    QTest::newRow("(Р)") << 1 << "(Р) К=1"
+                         << "34590.06";
     QTest::newRow("(РП)") << 2 << "(РП) К=1.25" << QString(); // as the estimate published it
 }
 
-void MainWindowTest::stageChangesCoefficientLabelAndTotals()
-{
+void MainWindowTest::stageChangesCoefficientLabelAndTotals() {
     QFETCH(int, stage);
     QFETCH(QString, label);
     QFETCH(QString, stageAmount);
@@ -318,8 +305,7 @@ void MainWindowTest::stageChangesCoefficientLabelAndTotals()
     QCOMPARE(results().coefficientLabel()->text(), QString("(П) К=0.5"));
 }
 
-void MainWindowTest::choosingASectionKeepsTheEstimate()
-{
+void MainWindowTest::choosingASectionKeepsTheEstimate() {
     input().stageList()->setCurrentIndex(1);
     add();
     input().sectionList()->setCurrentIndex(3);
@@ -329,8 +315,7 @@ void MainWindowTest::choosingASectionKeepsTheEstimate()
     QCOMPARE(results().coefficientLabel()->text(), QString("(Р) К=1"));
 }
 
-void MainWindowTest::calculationFailureShowsTheInputError()
-{
+void MainWindowTest::calculationFailureShowsTheInputError() {
     for (NumberField* field : {input().quantityField(), input().indexField()}) {
         field->selectAll();
         field->insert("1e300");
@@ -341,8 +326,7 @@ void MainWindowTest::calculationFailureShowsTheInputError()
     QCOMPARE(m_platform->messages[0].caption, QString("ОШИБКА!!!"));
 }
 
-void MainWindowTest::printMakesAndOpensTheDocument()
-{
+void MainWindowTest::printMakesAndOpensTheDocument() {
     add();
     QTest::mouseClick(results().printButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_platform->openedFiles.size(), 1, 10000);
@@ -355,17 +339,17 @@ void MainWindowTest::printMakesAndOpensTheDocument()
     QFile file(document);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    for (std::string_view expected : {"ВСЕГО: 34590.06 руб."_w, "Стадия - (П): 17295.03 руб."_w,
-                                      "ИТОГО с НДС 18% 20408 руб.14 коп.("_w,
-                                      "<th>с=(10.578+0х1)х3.27х1x1<th>34.59006"_w})
-        QVERIFY2(bytes.contains(QByteArray(expected.data(), static_cast<qsizetype>(expected.size()))),
-                 cp1251ToUtf8(expected).c_str());
+    for (std::string_view expected :
+         {"ВСЕГО: 34590.06 руб."_w, "Стадия - (П): 17295.03 руб."_w,
+          "ИТОГО с НДС 18% 20408 руб.14 коп.("_w, "<th>с=(10.578+0х1)х3.27х1x1<th>34.59006"_w})
+        QVERIFY2(
+            bytes.contains(QByteArray(expected.data(), static_cast<qsizetype>(expected.size()))),
+            cp1251ToUtf8(expected).c_str());
     // The builder finishes its idle run and then waits for the next print.
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->documentBuilder().isBusy(), 10000);
 }
 
-void MainWindowTest::saveAndLoadThroughTheMenu()
-{
+void MainWindowTest::saveAndLoadThroughTheMenu() {
     add();
     input().quantityField()->selectAll();
     input().quantityField()->insert("2");
@@ -405,8 +389,7 @@ void MainWindowTest::saveAndLoadThroughTheMenu()
     QCOMPARE(results().totalBox()->text(), QString("103770.18"));
 }
 
-void MainWindowTest::cancelledOrRefusedSaveWritesNothing()
-{
+void MainWindowTest::cancelledOrRefusedSaveWritesNothing() {
     add();
     m_window->mainMenu()->trigger(MainMenu::kSave); // cancelled: no answer set
     QVERIFY(m_platform->questions.isEmpty());
@@ -418,8 +401,7 @@ void MainWindowTest::cancelledOrRefusedSaveWritesNothing()
     QCOMPARE(grid().rowCount(), 1);
 }
 
-void MainWindowTest::loadOfAFolderWithoutEstimateChangesNothing()
-{
+void MainWindowTest::loadOfAFolderWithoutEstimateChangesNothing() {
     add();
     m_platform->openAnswer = m_folder->filePath("1");
     m_window->mainMenu()->trigger(MainMenu::kLoad);
@@ -429,8 +411,7 @@ void MainWindowTest::loadOfAFolderWithoutEstimateChangesNothing()
 }
 
 // Every fixed-size text control shows its whole text with the faces chosen for this desktop.
-void MainWindowTest::everyTextFitsItsPlace()
-{
+void MainWindowTest::everyTextFitsItsPlace() {
     auto fits = [](QWidget* w, const QString& text, int padding) {
         const int needed = w->fontMetrics().horizontalAdvance(text) + padding;
         if (needed > w->width())

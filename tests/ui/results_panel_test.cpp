@@ -29,19 +29,23 @@ private slots:
     void webSiteButtonEdgesAndOpen();
 };
 
-void ResultsPanelTest::totalsShowTheSharedValues_data()
-{
+void ResultsPanelTest::totalsShowTheSharedValues_data() {
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("stage");
     QTest::addColumn<QString>("shownTotal");
     QTest::addColumn<QString>("label");
-    QTest::newRow("no trailing zero") << 1234.5 << "(П)" << "1234.5" << "(П) К=0.5";
-    QTest::newRow("whole roubles") << 1180.0 << "(Р)" << "1180" << "(Р) К=1";
-    QTest::newRow("zero") << 0.0 << "(РП)" << "0" << "(РП) К=1.25";
+    QTest::newRow("no trailing zero") << 1234.5 << "(П)"
+                                      << "1234.5"
+                                      << "(П) К=0.5";
+    QTest::newRow("whole roubles") << 1180.0 << "(Р)"
+                                   << "1180"
+                                   << "(Р) К=1";
+    QTest::newRow("zero") << 0.0 << "(РП)"
+                          << "0"
+                          << "(РП) К=1.25";
 }
 
-void ResultsPanelTest::totalsShowTheSharedValues()
-{
+void ResultsPanelTest::totalsShowTheSharedValues() {
     QFETCH(double, total);
     QFETCH(QString, stage);
     QFETCH(QString, shownTotal);
@@ -63,22 +67,21 @@ void ResultsPanelTest::totalsShowTheSharedValues()
     QVERIFY(panel.totalBox()->isReadOnly());
 }
 
-void ResultsPanelTest::unknownStageCodeKeepsTheLabel()
-{
+void ResultsPanelTest::unknownStageCodeKeepsTheLabel() {
     SharedValues shared;
     FakePlatform platform;
     ResultsPanel panel(shared, platform, nullptr);
     shared.set(kStageTextName, std::string("(Р)"_w));
     panel.totalsChanged(1.0);
-    for (SharedValue odd : {SharedValue(std::string("(р)"_w)), SharedValue(std::int64_t{1}), SharedValue()}) {
+    for (SharedValue odd :
+         {SharedValue(std::string("(р)"_w)), SharedValue(std::int64_t{1}), SharedValue()}) {
         shared.set(kStageTextName, odd);
         panel.totalsChanged(1.0);
         QCOMPARE(panel.coefficientLabel()->text(), QString("(Р) К=1"));
     }
 }
 
-void ResultsPanelTest::progressFillsItsShare_data()
-{
+void ResultsPanelTest::progressFillsItsShare_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("filled");
@@ -90,8 +93,7 @@ void ResultsPanelTest::progressFillsItsShare_data()
     QTest::newRow("negative empties") << -3 << 0 << 0;
 }
 
-void ResultsPanelTest::progressFillsItsShare()
-{
+void ResultsPanelTest::progressFillsItsShare() {
     QFETCH(int, step);
     QFETCH(int, position);
     QFETCH(int, filled);
@@ -105,8 +107,7 @@ void ResultsPanelTest::progressFillsItsShare()
     QCOMPARE(panel.progressBar()->filledWidth(), filled);
 }
 
-void ResultsPanelTest::progressIsAVerticalGradient()
-{
+void ResultsPanelTest::progressIsAVerticalGradient() {
     SharedValues shared;
     FakePlatform platform;
     ResultsPanel panel(shared, platform, nullptr);
@@ -126,8 +127,7 @@ void ResultsPanelTest::progressIsAVerticalGradient()
     QCOMPARE(image.pixelColor(300, 0), sky);
 }
 
-void ResultsPanelTest::webSiteButtonEdgesAndOpen()
-{
+void ResultsPanelTest::webSiteButtonEdgesAndOpen() {
     SharedValues shared;
     FakePlatform platform;
     ResultsPanel panel(shared, platform, nullptr);

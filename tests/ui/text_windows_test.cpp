@@ -2,8 +2,8 @@
 
 #include "ui/help_window.h"
 #include "ui/licence_window.h"
-#include "ui/main_window.h"
 #include "ui/main_menu.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -33,37 +33,33 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void TextWindowsTest::init()
-{
+void TextWindowsTest::init() {
     m_platform = std::make_unique<FakePlatform>();
     m_window = std::make_unique<MainWindow>(*m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TextWindowsTest::cleanup()
-{
+void TextWindowsTest::cleanup() {
     m_window.reset();
     m_platform.reset();
 }
 
-TextWindow* TextWindowsTest::windowFor(int item) const
-{
+TextWindow* TextWindowsTest::windowFor(int item) const {
     if (item == MainMenu::kAbout)
         return m_window->helpWindow();
     return m_window->licenceWindow();
 }
 
-void TextWindowsTest::menuShowsEachWindow_data()
-{
+void TextWindowsTest::menuShowsEachWindow_data() {
     QTest::addColumn<int>("item");
     QTest::addColumn<QSize>("outerSize");
     QTest::newRow("О программе") << int(MainMenu::kAbout) << HelpWindow::kOuterSize;
-    QTest::newRow("Лицензионное соглашение") << int(MainMenu::kLicence) << LicenceWindow::kOuterSize;
+    QTest::newRow("Лицензионное соглашение")
+        << int(MainMenu::kLicence) << LicenceWindow::kOuterSize;
 }
 
-void TextWindowsTest::menuShowsEachWindow()
-{
+void TextWindowsTest::menuShowsEachWindow() {
     QFETCH(int, item);
     QFETCH(QSize, outerSize);
     TextWindow* window = windowFor(item);
@@ -78,11 +74,11 @@ void TextWindowsTest::menuShowsEachWindow()
     QCOMPARE(window->textBox()->geometry(), window->rect());
     QVERIFY(!window->textBox()->toPlainText().isEmpty());
     // The other window stays hidden.
-    QVERIFY(!windowFor(item == MainMenu::kAbout ? MainMenu::kLicence : MainMenu::kAbout)->isVisible());
+    QVERIFY(
+        !windowFor(item == MainMenu::kAbout ? MainMenu::kLicence : MainMenu::kAbout)->isVisible());
 }
 
-void TextWindowsTest::closedWindowComesBackAsLeft()
-{
+void TextWindowsTest::closedWindowComesBackAsLeft() {
     TextWindow* window = m_window->licenceWindow();
     m_window->mainMenu()->trigger(MainMenu::kLicence);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -102,8 +98,7 @@ void TextWindowsTest::closedWindowComesBackAsLeft()
     QCOMPARE(scroll->value(), position);
 }
 
-void TextWindowsTest::textCannotBeEditedButCanBeCopied()
-{
+void TextWindowsTest::textCannotBeEditedButCanBeCopied() {
     m_window->mainMenu()->trigger(MainMenu::kAbout);
     QPlainTextEdit* box = m_window->helpWindow()->textBox();
     const QString before = box->toPlainText();
@@ -117,8 +112,7 @@ void TextWindowsTest::textCannotBeEditedButCanBeCopied()
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-void TextWindowsTest::helpTextHasTheWorkingSteps()
-{
+void TextWindowsTest::helpTextHasTheWorkingSteps() {
     const QString help = m_window->helpWindow()->textBox()->toPlainText();
     const QStringList inOrder{
         "Принцип работы с программой:",
