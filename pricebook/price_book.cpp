@@ -4,6 +4,7 @@
 #include "common/text_list.h"
 #include "resources/resources.h"
 
+#include <optional>
 #include <span>
 
 namespace vertix {
@@ -83,6 +84,7 @@ const std::array<ItemSource, PriceBook::kSectionCount> kItemSources = {{
 
 constexpr std::string_view kSectionListResource = "Str12";
 constexpr std::string_view kMatrixResource = "Str16";
+constexpr std::string_view kProvenanceResource = "provenance";
 
 // The resources are compiled in and their presence is checked by the data tests, so a missing
 // one can only be a broken build; it reads as an empty text rather than stopping the program.
@@ -98,7 +100,53 @@ std::vector<std::string> itemsOf(const ItemSource& source) {
 
 const std::vector<std::string> kNoItems;
 
+// A positive decimal number without sign or blanks; 0 for anything else.
+long long positiveNumber(std::string_view field) {
+    if (field.empty() || field.size() > 9)
+        return 0;
+    long long value = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::optional<ValueSource> sourceNamed(std::string_view kind) {
+    if (kind == "quoted")
+        return ValueSource::Quoted;
+    if (kind == "reconstructed")
+        return ValueSource::Reconstructed;
+    if (kind == "supplied")
+        return ValueSource::Supplied;
+    if (kind == "unpriced")
+        return ValueSource::Unpriced;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::array<std::vector<ValueSource>, PriceBook::kSectionCount>
+parseProvenance(std::string_view text) {
+    std::array<std::vector<ValueSource>, PriceBook::kSectionCount> sources;
+    const std::vector<std::string> lines = splitLines(text);
+    for (std::size_t l = 1; l < lines.size(); ++l) { // line 0 is the header
+        const TextTable::Row fields = TextTable::splitRowText(lines[l], ',');
+        if (fields.size() < 3)
+            continue;
+        const long long section = positiveNumber(fields[0]);
+        const long long item = positiveNumber(fields[1]);
+        const std::optional<ValueSource> source = sourceNamed(fields[2]);
+        if (section < 1 || section > PriceBook::kSectionCount || item < 1 || !source)
+            continue;
+        std::vector<ValueSource>& list = sources[static_cast<std::size_t>(section - 1)];
+        if (list.size() < static_cast<std::size_t>(item))
+            list.resize(static_cast<std::size_t>(item), ValueSource::Supplied);
+        list[static_cast<std::size_t>(item - 1)] = *source;
+    }
+    return sources;
+}
 
 std::string coefficientColumnTitle(int column) {
     return std::to_string(column / 2 + 1) + std::string(column % 2 == 0 ? "а"_w : "в"_w);
@@ -121,6 +169,16 @@ PriceBook::PriceBook()
           makeCoefficientTable(findResource(kMatrixResource).value_or(std::string_view{}))) {
     for (std::size_t section = 0; section < kItemSources.size(); ++section)
         m_items[section] = itemsOf(kItemSources[section]);
+    m_sources = parseProvenance(findResource(kProvenanceResource).value_or(std::string_view{}));
+}
+
+ValueSource PriceBook::valueSource(long long section, long long item) const {
+    if (section < 0 || section >= kSectionCount || item < 0)
+        return ValueSource::Supplied;
+    const std::vector<ValueSource>& list = m_sources[static_cast<std::size_t>(section)];
+    if (static_cast<std::size_t>(item) >= list.size())
+        return ValueSource::Supplied;
+    return list[static_cast<std::size_t>(item)];
 }
 
 const std::vector<std::string>& PriceBook::items(long long section) const {

@@ -9,6 +9,14 @@
 
 namespace vertix {
 
+// Where an item's a and b come from, as the provenance table ("provenance" resource) records it.
+enum class ValueSource {
+    Quoted,        // cells of the reference book itself
+    Reconstructed, // the successor edition's value divided by 1.65, rounded to 3 decimals
+    Supplied,      // written to fit the book's layout; not checked against any book
+    Unpriced,      // the additional works, which carry no coefficients
+};
+
 // The fixed reference data every work item is priced from: the 19 sections, the items of each
 // section and the coefficient table. Built once by its owner from the built-in resources and
 // never changed afterwards.
@@ -26,16 +34,27 @@ public:
     const std::vector<std::string>& items(long long section) const;
     // One row per matrix line; a in column 2s, b in column 2s + 1, the row is the item index.
     const TextTable& coefficientTable() const { return m_coefficientTable; }
+    // Where a, b of item `item` of section index `section` come from. An item the provenance
+    // table does not list counts as supplied, so nothing unchecked passes as the book's.
+    ValueSource valueSource(long long section, long long item) const;
 
 private:
     std::vector<std::string> m_sections;
     std::array<std::vector<std::string>, kSectionCount> m_items;
+    std::array<std::vector<ValueSource>, kSectionCount> m_sources;
     TextTable m_coefficientTable;
 };
 
 // The coefficient table filled from the matrix text: "1а", "1в", ... "18а", "18в" as column
 // titles, every line of the text one row cut at "=".
 TextTable makeCoefficientTable(std::string_view matrixText);
+
+// The provenance table read from its text: a header line, then one line per item,
+// "section,item,kind,..." with the book's section number, the 1-based item number and one of
+// "quoted", "reconstructed", "supplied", "unpriced"; further fields are for people. Lines that
+// do not parse are skipped. Indexed [section index][item index].
+std::array<std::vector<ValueSource>, PriceBook::kSectionCount>
+parseProvenance(std::string_view text);
 
 // "1а" for column 0, "1в" for column 1, ... "18в" for column 35 (Windows-1251).
 std::string coefficientColumnTitle(int column);

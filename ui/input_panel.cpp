@@ -26,6 +26,10 @@ namespace {
 
 constexpr int kUnitLabelMinimumWidth = 46;
 
+// Shown on an item whose coefficients no reference book confirms, so that nobody prices with
+// an unchecked value unknowingly.
+const QString kUncheckedValuesTip = QStringLiteral("значения не сверены со справочником");
+
 QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
     auto* combo = new QComboBox(parent);
     combo->setGeometry(place);
@@ -149,8 +153,11 @@ void InputPanel::chooseSection(int section) {
         m_items->clear();
         m_itemTexts.clear();
         for (const std::string& item : m_book.items(section)) {
+            const int index = static_cast<int>(m_itemTexts.size());
             m_itemTexts.push_back(item);
             m_items->addItem(toQString(item));
+            if (m_book.valueSource(section, index) == ValueSource::Supplied)
+                m_items->setItemData(index, kUncheckedValuesTip, Qt::ToolTipRole);
         }
         m_items->setCurrentIndex(m_itemTexts.empty() ? -1 : 0);
     }
@@ -169,6 +176,8 @@ void InputPanel::itemChosen(int item) {
 
 void InputPanel::lookUp(int item) {
     m_cost->lookUp(m_section, item);
+    // The closed list shows the chosen item's mark too.
+    m_items->setToolTip(m_items->itemData(item, Qt::ToolTipRole).toString());
     const QString unit = toQString(m_cost->unitLabel());
     m_unit->setText(unit);
     // The label widens for the longer units rather than cut them; the free space to its right

@@ -39,7 +39,7 @@ TEST_P(CoefficientLookup, ReadsThePairOfTheSectionAtTheItemsRow) {
 INSTANTIATE_TEST_SUITE_P(
     BuiltInBook, CoefficientLookup,
     ::testing::Values(LookupCase{"FirstItemOfFirstSection", 0, 0, "10.578", "0"},
-                      LookupCase{"SecondItemOfFirstSectionPerMegawatt", 0, 1, "8.640", "1.140"},
+                      LookupCase{"SecondItemOfFirstSectionPerMegawatt", 0, 1, "8.634", "1.140"},
                       LookupCase{"LastItemOfFirstSection", 0, 34, "39.714", "0"},
                       LookupCase{"FirstItemOfSection18HasZeroA", 17, 0, "0", "1.773"},
                       LookupCase{"OnlyItemOfSection11", 10, 0, "1245.897", "0"},

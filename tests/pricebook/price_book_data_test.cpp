@@ -10,7 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +272,343 @@ TEST(CoefficientMatrix, FilledCellsArePlainDecimals) {
                 }
             }
             EXPECT_FALSE(a == "0" && b == "0");
+        }
+}
+
+// --- provenance --------------------------------------------------------------------------
+
+// The book's own cells: rows 0, 3 and 34 and b of item 1.2 (column, row).
+bool isQuotedCell(int column, int row) {
+    return row == 0 || row == 3 || row == 34 || (column == 1 && row == 1);
+}
+
+// One line of the provenance table.
+struct ProvenanceLine {
+    int section = 0; // as numbered in the book
+    int item = 0;    // 1-based
+    std::string kind;
+    std::string successor; // the successor table's file name without ".csv"
+    std::string table;
+    std::string successorItem;
+};
+
+std::vector<ProvenanceLine> provenanceLines() {
+    std::vector<ProvenanceLine> result;
+    const std::vector<std::string> lines = splitLines(findResource("provenance").value_or(""));
+    EXPECT_FALSE(lines.empty());
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        const TextTable::Row f = TextTable::splitRowText(lines[l], ',');
+        EXPECT_EQ(f.size(), 6u) << lines[l];
+        if (f.size() != 6)
+            continue;
+        result.push_back({std::stoi(f[0]), std::stoi(f[1]), f[2], f[3], f[4], f[5]});
+    }
+    return result;
+}
+
+// A CSV file of the test data: the header's names to each line's fields; fields may be quoted,
+// with "" for a quote inside.
+using CsvRow = std::map<std::string, std::string>;
+
+std::vector<CsvRow> readCsv(const std::string& name) {
+    std::ifstream in(std::string(VERTIX_PRICEBOOK_TEST_DATA) + "/" + name + ".csv");
+    EXPECT_TRUE(in) << name;
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c; in.get(c);) {
+        if (quoted) {
+            if (c == '"' && in.peek() == '"')
+                fields.back() += static_cast<char>(in.get());
+            else if (c == '"')
+                quoted = false;
+            else
+                fields.back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\n') {
+            records.push_back(std::move(fields));
+            fields.assign(1, {});
+        } else if (c != '\r') {
+            fields.back() += c;
+        }
+    }
+    std::vector<CsvRow> rows;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        CsvRow row;
+        for (std::size_t f = 0; f < records[0].size() && f < records[r].size(); ++f)
+            row[records[0][f]] = records[r][f];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// "successor ÷ 1.65, rounded to 3 decimals", trailing zeros dropped; an empty successor b (a
+// fixed price) is "0". Exact in integers: the successor has at most 3 decimals, and S·200/330
+// never ends in exactly one half, so rounding half up is rounding to nearest.
+std::string derivedValue(const std::string& successor) {
+    if (successor.empty())
+        return "0";
+    const std::size_t point = successor.find('.');
+    std::string decimals = point == std::string::npos ? "" : successor.substr(point + 1);
+    EXPECT_LE(decimals.size(), 3u) << successor;
+    decimals.resize(3, '0');
+    const long long thousandths =
+        std::stoll(successor.substr(0, point)) * 1000 + std::stoll(decimals);
+    const long long derived = (thousandths * 200 + 165) / 330;
+    std::string text =
+        std::to_string(derived / 1000) + "." + std::to_string(1000 + derived % 1000).substr(1);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+TEST(PriceBookProvenance, ListsEveryItemOnceAndThePriceBookReadsIt) {
+    const PriceBook book;
+    const std::vector<ProvenanceLine> lines = provenanceLines();
+    std::set<std::pair<int, int>> seen;
+    for (const ProvenanceLine& line : lines) {
+        SCOPED_TRACE("item " + std::to_string(line.section) + "." + std::to_string(line.item));
+        ASSERT_TRUE(line.section >= 1 && line.section <= PriceBook::kSectionCount);
+        ASSERT_TRUE(line.item >= 1 &&
+                    static_cast<std::size_t>(line.item) <= book.items(line.section - 1).size());
+        EXPECT_TRUE(seen.insert({line.section, line.item}).second) << "listed twice";
+
+        const int row = line.item - 1;
+        const std::map<std::string, ValueSource> kinds = {
+            {"quoted", ValueSource::Quoted},
+            {"reconstructed", ValueSource::Reconstructed},
+            {"supplied", ValueSource::Supplied},
+            {"unpriced", ValueSource::Unpriced},
+        };
+        ASSERT_TRUE(kinds.contains(line.kind)) << line.kind;
+        EXPECT_EQ(book.valueSource(line.section - 1, row), kinds.at(line.kind));
+        // Only the additional works are unpriced, and a row the book quotes is quoted.
+        EXPECT_EQ(line.kind == "unpriced", line.section == 19);
+        if (line.section != 19) {
+            EXPECT_EQ(line.kind == "quoted", isQuotedCell(2 * (line.section - 1), row));
+        }
+        // A reconstructed item names its successor row, a supplied one none; a quoted one
+        // names the row that prices the same object, where there is one.
+        if (line.kind == "reconstructed") {
+            EXPECT_FALSE(line.successor.empty());
+        } else if (line.kind != "quoted") {
+            EXPECT_TRUE(line.successor.empty());
+        }
+    }
+    std::size_t itemCount = 0;
+    for (int section = 0; section < PriceBook::kSectionCount; ++section)
+        itemCount += book.items(section).size();
+    EXPECT_EQ(seen.size(), itemCount);
+    EXPECT_EQ(book.valueSource(0, 35), ValueSource::Supplied) << "an unlisted item";
+    EXPECT_EQ(book.valueSource(-1, 0), ValueSource::Supplied);
+}
+
+TEST(PriceBookProvenance, ParsesKindsAndSkipsWhatItCannotRead) {
+    const auto sources = parseProvenance("section,item,kind\r\n"
+                                         "1,2,quoted,x\r\n"
+                                         "1,1,reconstructed\r\n"
+                                         "19,1,unpriced\r\n"
+                                         "2,1,checked\r\n"
+                                         "20,1,quoted\r\n"
+                                         "0,1,quoted\r\n"
+                                         "3,-1,quoted\r\n"
+                                         "3\r\n");
+    EXPECT_EQ(sources[0], (std::vector{ValueSource::Reconstructed, ValueSource::Quoted}));
+    EXPECT_EQ(sources[18], std::vector{ValueSource::Unpriced});
+    EXPECT_TRUE(sources[1].empty());
+    EXPECT_TRUE(sources[2].empty());
+}
+
+TEST(DerivedValue, DividesBy165AndDropsTrailingZeros) {
+    EXPECT_EQ(derivedValue("2439.947"), "1478.756");
+    EXPECT_EQ(derivedValue("125.84"), "76.267");
+    EXPECT_EQ(derivedValue("49.50"), "30");
+    EXPECT_EQ(derivedValue("5.280"), "3.2");
+    EXPECT_EQ(derivedValue(""), "0");
+}
+
+// Every reconstructed cell is the successor's value ÷ 1.65 to 3 decimals, computed here afresh
+// from the test data's copy of the successor tables; a quoted cell keeps the book's value.
+TEST(PriceBookProvenance, ReconstructedCellsAreTheSuccessorsValuesDividedBy165) {
+    std::map<std::string, std::map<std::pair<std::string, std::string>, CsvRow>> successors;
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    int checked = 0;
+    for (const ProvenanceLine& line : provenanceLines()) {
+        if (line.successor.empty())
+            continue;
+        SCOPED_TRACE("item " + std::to_string(line.section) + "." + std::to_string(line.item));
+        if (!successors.contains(line.successor))
+            for (CsvRow& row : readCsv(line.successor))
+                successors[line.successor][{row["table_no"], row["item_no"]}] = std::move(row);
+        const auto found = successors[line.successor].find({line.table, line.successorItem});
+        ASSERT_NE(found, successors[line.successor].end())
+            << line.successor << " table " << line.table << " item " << line.successorItem;
+        const CsvRow& successor = found->second;
+        EXPECT_EQ(successor.at("section_of_2006_book"), std::to_string(line.section));
+        if (line.kind != "reconstructed")
+            continue;
+        const int row = line.item - 1;
+        for (int c : {0, 1}) {
+            const int column = 2 * (line.section - 1) + c;
+            if (isQuotedCell(column, row))
+                continue;
+            EXPECT_EQ(*table.cell(column, row), derivedValue(successor.at(c == 0 ? "a" : "b")))
+                << (c == 0 ? "a" : "b");
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// --- ranges -------------------------------------------------------------------------------
+
+// An item's range as its text states it ("до 1,7", "св. 1,7 до 8", "от 5 до 10", "св. 600"),
+// and the text around it, which names the object.
+struct ItemRange {
+    std::string object;
+    std::optional<double> from;
+    std::optional<double> to;
+};
+
+std::optional<ItemRange> rangeOf(const std::string& utf8Text) {
+    static const std::regex range(
+        R"((?:(?:от|св\.|свыше) (\d+(?:,\d+)?) )?до (\d+(?:,\d+)?)|(?:св\.|свыше) (\d+(?:,\d+)?))");
+    static const std::regex number(R"(^\d+\.\s?\d+\.?\s)");
+    std::smatch last;
+    for (auto it = std::sregex_iterator(utf8Text.begin(), utf8Text.end(), range);
+         it != std::sregex_iterator(); ++it)
+        last = *it;
+    if (last.empty())
+        return std::nullopt;
+    auto value = [](const std::ssub_match& m) -> std::optional<double> {
+        if (!m.matched)
+            return std::nullopt;
+        std::string text = m.str();
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::stod(text);
+    };
+    const std::string before = std::regex_replace(last.prefix().str(), number, "");
+    return ItemRange{before + "|" + last.suffix().str(),
+                     last[1].matched ? value(last[1]) : value(last[3]), value(last[2])};
+}
+
+// One priced item of a table, in order.
+struct PricedItem {
+    std::string label; // for messages
+    std::string text;  // UTF-8
+    double a = 0;
+    double b = 0;
+};
+
+struct BoundaryException {
+    std::string upperItem; // label of the item above the boundary
+    double allowedGap;     // relative
+    const char* reason;
+};
+
+// Neighbouring ranges of one object follow each other (one starts where the last ended) and
+// meet there: a + b·X of the one below equals that of the one above within `tolerance` of
+// the price. Two fixed prices (b = 0 on both sides) are a step, which must go up.
+void expectRangesMeet(const std::vector<PricedItem>& items, double tolerance, bool relative,
+                      const std::vector<BoundaryException>& exceptions,
+                      const std::map<std::string, ItemRange>& rangeOverrides = {}) {
+    auto range = [&](const PricedItem& item) {
+        const auto o = rangeOverrides.find(item.label);
+        return o != rangeOverrides.end() ? std::optional(o->second) : rangeOf(item.text);
+    };
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const PricedItem& lower = items[i];
+        const PricedItem& upper = items[i + 1];
+        const std::optional<ItemRange> below = range(lower);
+        const std::optional<ItemRange> above = range(upper);
+        if (!below || !above || below->object != above->object)
+            continue;
+        SCOPED_TRACE(lower.label + " / " + upper.label + ": " + upper.text);
+        ASSERT_TRUE(below->to && above->from) << "ranges out of order";
+        EXPECT_EQ(*below->to, *above->from) << "ranges out of order";
+        const double x = *below->to;
+        const double priceBelow = lower.a + lower.b * x;
+        const double priceAbove = upper.a + upper.b * x;
+        if (lower.b == 0 && upper.b == 0) {
+            EXPECT_GT(priceAbove, priceBelow) << "a step must go up";
+            continue;
+        }
+        double allowed = relative ? tolerance * std::max(priceBelow, priceAbove) : tolerance;
+        for (const BoundaryException& e : exceptions)
+            if (e.upperItem == upper.label)
+                allowed = e.allowedGap * std::max(priceBelow, priceAbove);
+        EXPECT_LE(std::abs(priceAbove - priceBelow), allowed)
+            << "at " << x << ": " << priceBelow << " below, " << priceAbove << " above";
+    }
+}
+
+TEST(ItemRanges, FollowEachOtherAndMeetAtTheirBoundaries) {
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    // Quoted rows the successor retuned meet their reconstructed neighbours less closely.
+    const std::vector<BoundaryException> exceptions = {
+        {"9.2", 0.005, "9.1 is quoted with b = 0.160 where the successor gives 0.159"},
+        {"15.4", 0.005, "15.4 is quoted; the successor retuned it by 0.12 %"},
+        {"15.5", 0.005, "15.4 is quoted; the successor retuned it by 0.12 %"},
+    };
+    // The stored text of 1.3 ends in "до 174. " ("до 17" and a stray "4. "), quoted as stored.
+    const std::map<std::string, ItemRange> overrides = {
+        {"1.3", {"Газооборудование потребителей без ГРУ мощностью, мВт |", 8, 17}}};
+    for (int section = 0; section < 18; ++section) {
+        std::vector<PricedItem> items;
+        for (std::size_t row = 0; row < book.items(section).size(); ++row)
+            items.push_back({std::to_string(section + 1) + "." + std::to_string(row + 1),
+                             utf8(book.items(section)[row]),
+                             std::stod(*table.cell(2 * section, static_cast<long long>(row))),
+                             std::stod(*table.cell(2 * section + 1, static_cast<long long>(row)))});
+        expectRangesMeet(items, 0.0025, true, exceptions, overrides);
+    }
+}
+
+// The same rule holds in the successor tables as printed (within 0.02), but for one jump.
+TEST(ItemRanges, MeetInTheSuccessorTablesExceptTheKnownJump) {
+    const std::vector<BoundaryException> exceptions = {
+        {"14/11.3", 0.13, "41.539 below, 47.436 above 2 km: as printed, possibly a misprint"},
+    };
+    for (const char* name : {"sbcp_81-2001-14_2015", "sbcp_81-2001-07_2012_lighting"}) {
+        std::map<std::string, std::vector<PricedItem>> tables;
+        std::vector<std::string> order;
+        for (const CsvRow& row : readCsv(name)) {
+            const std::string& t = row.at("table_no");
+            if (!tables.contains(t))
+                order.push_back(t);
+            tables[t].push_back(
+                {std::string(name).substr(13, 2) + "/" + t + "." + row.at("item_no"),
+                 row.at("item_text"), row.at("a").empty() ? 0.0 : std::stod(row.at("a")),
+                 row.at("b").empty() ? 0.0 : std::stod(row.at("b"))});
+        }
+        EXPECT_FALSE(order.empty()) << name;
+        for (const std::string& t : order)
+            expectRangesMeet(tables[t], 0.02, false, exceptions);
+    }
+}
+
+// An item with values of its own counts in a unit its text names: per-size pricing (b ≠ 0)
+// only where the text measures the object.
+TEST(ItemRanges, SuppliedItemsPricedPerSizeNameTheirMeasure) {
+    const PriceBook book;
+    const TextTable& table = book.coefficientTable();
+    const std::vector<std::string> measures = {", мВт", ", км", ", мм", ", м ", ", га"};
+    for (int section = 0; section < 18; ++section)
+        for (std::size_t row = 0; row < book.items(section).size(); ++row) {
+            if (book.valueSource(section, static_cast<long long>(row)) != ValueSource::Supplied ||
+                *table.cell(2 * section + 1, static_cast<long long>(row)) == "0")
+                continue;
+            const std::string text = utf8(book.items(section)[row]);
+            EXPECT_TRUE(std::any_of(measures.begin(), measures.end(), [&](const std::string& m) {
+                return text.find(m) != std::string::npos;
+            })) << text;
         }
 }
 

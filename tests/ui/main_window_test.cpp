@@ -46,6 +46,7 @@ private slots:
     void bannerAlternatesPerSectionChosen();
     void unitLabelFollowsTheChosenItem_data();
     void unitLabelFollowsTheChosenItem();
+    void itemsWithUncheckedValuesCarryATip();
     void addShowsTheRowAndTheTotals();
     void appendInsertsOneRowWithoutReset();
     void deleteSelectedRowRenumbers();
@@ -211,6 +212,31 @@ void MainWindowTest::unitLabelFollowsTheChosenItem() {
         input().itemList()->setCurrentIndex(item);
     }
     QCOMPARE(input().unitLabel()->text(), unit);
+}
+
+// Section 1 mixes the book's, reconstructed and supplied items; section 19 has no prices.
+void MainWindowTest::itemsWithUncheckedValuesCarryATip() {
+    const QString tip("значения не сверены со справочником");
+    const PriceBook book;
+    for (int section : {0, 5, 18}) {
+        input().sectionList()->setCurrentIndex(section);
+        QComboBox* items = input().itemList();
+        QCOMPARE(items->count(), static_cast<int>(book.items(section).size()));
+        int marked = 0;
+        for (int i = 0; i < items->count(); ++i) {
+            const bool supplied = book.valueSource(section, i) == ValueSource::Supplied;
+            QCOMPARE(items->itemData(i, Qt::ToolTipRole).toString(), supplied ? tip : QString());
+            marked += supplied ? 1 : 0;
+        }
+        QCOMPARE(marked > 0, section != 18);
+    }
+    input().sectionList()->setCurrentIndex(0);
+    QComboBox* items = input().itemList();
+    QCOMPARE(items->toolTip(), QString()); // item 1.1 is the book's own
+    items->setCurrentIndex(9);             // 1.10, supplied
+    QCOMPARE(items->toolTip(), tip);
+    items->setCurrentIndex(1); // 1.2, reconstructed
+    QCOMPARE(items->toolTip(), QString());
 }
 
 void MainWindowTest::addShowsTheRowAndTheTotals() {
