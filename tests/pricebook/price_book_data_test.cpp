@@ -540,11 +540,14 @@ void expectRangesMeet(const std::vector<PricedItem>& items, double tolerance, bo
             continue;
         }
         double allowed = relative ? tolerance * std::max(priceBelow, priceAbove) : tolerance;
+        std::string known;
         for (const BoundaryException& e : exceptions)
-            if (e.upperItem == upper.label)
+            if (e.upperItem == upper.label) {
                 allowed = e.allowedGap * std::max(priceBelow, priceAbove);
+                known = std::string(" (known gap: ") + e.reason + ")";
+            }
         EXPECT_LE(std::abs(priceAbove - priceBelow), allowed)
-            << "at " << x << ": " << priceBelow << " below, " << priceAbove << " above";
+            << "at " << x << ": " << priceBelow << " below, " << priceAbove << " above" << known;
     }
 }
 
