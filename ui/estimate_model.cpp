@@ -24,13 +24,13 @@ Qt::Alignment alignmentOf(Alignment alignment) {
 
 } // namespace
 
-EstimateModel::EstimateModel(EstimateTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table) {
-    m_table.setChangeListener(this);
+EstimateModel::EstimateModel(Estimator& estimator, QObject* parent)
+    : QAbstractTableModel(parent), m_estimator(estimator), m_table(estimator.table()) {
+    m_estimator.setChangeListener(this);
 }
 
 EstimateModel::~EstimateModel() {
-    m_table.setChangeListener(nullptr);
+    m_estimator.setChangeListener(nullptr);
 }
 
 int EstimateModel::rowCount(const QModelIndex& parent) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 
 #include <QAbstractTableModel>
 
@@ -11,8 +12,8 @@ namespace vertix {
 class EstimateModel final : public QAbstractTableModel, private EstimateChangeListener {
     Q_OBJECT
 public:
-    // The table must outlive the model; the model listens to it until destroyed.
-    EstimateModel(EstimateTable& table, QObject* parent);
+    // The estimator must outlive the model; the model listens to its table until destroyed.
+    EstimateModel(Estimator& estimator, QObject* parent);
     ~EstimateModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -33,7 +34,8 @@ private:
     void allReplaced() override;
     void numbersChanged(std::size_t first, std::size_t last) override;
 
-    EstimateTable& m_table;
+    Estimator& m_estimator;
+    const EstimateTable& m_table;
 };
 
 } // namespace vertix

@@ -1,7 +1,7 @@
 #include "ui/input_panel.h"
 
-#include "documents/print_table.h"
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "pricebook/price_book.h"
 #include "ui/banner_label.h"
 #include "ui/estimate_model.h"
@@ -122,10 +122,9 @@ void InputPanel::buildGrid() {
     m_grid->verticalHeader()->setDefaultSectionSize(17);
 }
 
-void InputPanel::attach(CostCalculation& cost, EstimateTable& table) {
-    m_cost = &cost;
-    m_table = &table;
-    m_model = new EstimateModel(table, this);
+void InputPanel::attach(Estimator& estimator) {
+    m_estimator = &estimator;
+    m_model = new EstimateModel(estimator, this);
     m_grid->setModel(m_model);
     auto applyWidths = [this] {
         for (int c = 0; c < m_model->columnCount(); ++c)
@@ -133,14 +132,25 @@ void InputPanel::attach(CostCalculation& cost, EstimateTable& table) {
     };
     applyWidths();
     connect(m_model, &QAbstractItemModel::modelReset, this, applyWidths);
+    passFields();
     connectReactions();
+}
+
+void InputPanel::passFields() {
+    m_estimator->setQuantity(m_quantity->number());
+    m_estimator->setIndexCoefficient(m_index->number());
+    m_estimator->setContractCoefficient(m_contract->number());
 }
 
 void InputPanel::connectReactions() {
     connect(m_sections, &QComboBox::currentIndexChanged, this, &InputPanel::chooseSection);
     connect(m_items, &QComboBox::currentIndexChanged, this, &InputPanel::itemChosen);
     connect(m_stages, &QComboBox::currentIndexChanged, this,
-            [this](int stage) { m_table->changeStage(stage); });
+            [this](int stage) { m_estimator->changeStage(stage); });
+    // A field that undoes a change sets its text again, so the last number passed on is always
+    // the one the field shows.
+    for (NumberField* field : {m_quantity, m_index, m_contract})
+        connect(field, &QLineEdit::textChanged, this, &InputPanel::passFields);
     connect(m_buttons->addButton(), &QPushButton::clicked, this, &InputPanel::addRow);
     connect(m_buttons->deleteButton(), &QPushButton::clicked, this, &InputPanel::deleteRow);
 }
@@ -175,10 +185,10 @@ void InputPanel::itemChosen(int item) {
 }
 
 void InputPanel::lookUp(int item) {
-    m_cost->lookUp(m_section, item);
+    m_estimator->chooseItem(m_section, item, selectedItemText());
     // The closed list shows the chosen item's mark too.
     m_items->setToolTip(m_items->itemData(item, Qt::ToolTipRole).toString());
-    const QString unit = toQString(m_cost->unitLabel());
+    const QString unit = toQString(m_estimator->unitLabel());
     m_unit->setText(unit);
     // The label widens for the longer units rather than cut them; the free space to its right
     // reaches the next label.
@@ -187,7 +197,7 @@ void InputPanel::lookUp(int item) {
 }
 
 void InputPanel::addRow() {
-    m_table->add();
+    m_estimator->add();
 }
 
 void InputPanel::deleteRow() {
@@ -195,23 +205,7 @@ void InputPanel::deleteRow() {
     const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
     if (!rows.isEmpty())
         selected = static_cast<std::size_t>(rows.constFirst().row());
-    m_table->remove(selected);
-}
-
-void InputPanel::buildPrintTable(SharedValues& shared) const {
-    vertix::buildPrintTable(m_table->table(), shared);
-}
-
-std::optional<double> InputPanel::quantity() const {
-    return m_quantity->number();
-}
-
-std::optional<double> InputPanel::indexCoefficient() const {
-    return m_index->number();
-}
-
-std::optional<double> InputPanel::contractCoefficient() const {
-    return m_contract->number();
+    m_estimator->remove(selected);
 }
 
 std::string InputPanel::selectedItemText() const {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/cost_calculation.h"
-
+#include "common/cp1251.h"
 #include "ui/framed_box.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -14,37 +14,28 @@ class QTableView;
 namespace vertix {
 
 class BannerLabel;
-class CostCalculation;
 class EstimateModel;
-class EstimateTable;
+class Estimator;
 class NumberField;
 class PriceBook;
-class SharedValues;
 class TableButtonsPanel;
 
 // The "Исходные данные" area: stage, section and item lists, the three number fields, the
-// table buttons and the estimate grid. It supplies the cost calculation's inputs and passes
-// the user's choices to the engine; the engine does every computation.
-class InputPanel final : public FramedBox, public InputFields {
+// table buttons and the estimate grid. It hands every change of the fields and every choice to
+// the estimator, which does every computation.
+class InputPanel final : public FramedBox {
     Q_OBJECT
 public:
     static constexpr std::string_view kBannerTexts[2] = {"ЛАМБЕРН"_w, "Вертикс"_w};
 
     InputPanel(const PriceBook& book, QWidget* parent);
 
-    // Second building step, once the engine parts that read this panel exist. Until then no
-    // reaction runs, so building fires nothing.
-    void attach(CostCalculation& cost, EstimateTable& table);
+    // Second building step: the fields' current numbers go to the estimator and the reactions
+    // are connected. Until then no reaction runs, so building fires nothing.
+    void attach(Estimator& estimator);
 
-    // Inputs from the main window.
-    void chooseSection(int section); // as if the user had chosen it
-    void buildPrintTable(SharedValues& shared) const;
-
-    // InputFields
-    std::optional<double> quantity() const override;
-    std::optional<double> indexCoefficient() const override;
-    std::optional<double> contractCoefficient() const override;
-    std::string selectedItemText() const override;
+    // Input from the main window: as if the user had chosen the section.
+    void chooseSection(int section);
 
     // The controls, for the main window and for tests.
     QComboBox* sectionList() const { return m_sections; }
@@ -68,13 +59,14 @@ private:
     void buildGrid();
     void connectReactions();
     void itemChosen(int item);
+    void passFields();
     void lookUp(int item);
+    std::string selectedItemText() const;
     void addRow();
     void deleteRow();
 
     const PriceBook& m_book;
-    CostCalculation* m_cost = nullptr;
-    EstimateTable* m_table = nullptr;
+    Estimator* m_estimator = nullptr;
     EstimateModel* m_model = nullptr;
     std::vector<std::string> m_itemTexts; // the items of the chosen section, as the book has them
     int m_section = 0;

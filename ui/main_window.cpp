@@ -2,8 +2,6 @@
 
 #include "documents/document_builder.h"
 #include "documents/estimate_file.h"
-#include "engine/amount_in_words.h"
-#include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "resources/resources.h"
@@ -64,9 +62,9 @@ MainWindow::MainWindow(Platform& platform)
       m_platform(platform) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
+    buildEngine();
     buildPanels();
     buildWindows();
-    buildEngine();
     buildDocumentBuilder();
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
@@ -106,8 +104,9 @@ void MainWindow::buildFrame() {
 void MainWindow::buildPanels() {
     m_inputPanel = new InputPanel(*m_priceBook, centralWidget());
     m_inputPanel->setGeometry(10, 7, 993, 443);
-    m_resultsPanel = new ResultsPanel(m_shared, m_platform, centralWidget());
+    m_resultsPanel = new ResultsPanel(*m_estimator, m_platform, centralWidget());
     m_resultsPanel->setGeometry(10, 440, 993, 105);
+    m_inputPanel->attach(*m_estimator);
     // The strip lies under the results panel's lower edge in the window's order of painting.
     m_strip->lower();
 }
@@ -118,19 +117,15 @@ void MainWindow::buildWindows() {
 }
 
 void MainWindow::buildEngine() {
-    m_cost = std::make_unique<CostCalculation>(
-        m_priceBook->coefficientTable(), *m_inputPanel,
-        [this](std::string_view message, std::string_view caption) {
-            showInputError(message, caption);
-        });
-    m_amount = std::make_unique<AmountInWords>(
-        [this](const std::string& line) { m_resultsPanel->setAmountInWords(line); });
-    EstimateTable::Outputs outputs{
-        [this](double vatTotal) { m_amount->receiveAmount(vatTotal); },
-        [this](double runningSum) { m_resultsPanel->totalsChanged(runningSum); },
+    Estimator::Notifications notifications;
+    notifications.totalsChanged = [this](double runningSum) {
+        m_resultsPanel->totalsChanged(runningSum);
     };
-    m_table = std::make_unique<EstimateTable>(*m_cost, m_shared, std::move(outputs));
-    m_inputPanel->attach(*m_cost, *m_table);
+    notifications.inputError = [this](std::string_view message, std::string_view caption) {
+        showInputError(message, caption);
+    };
+    m_estimator =
+        std::make_unique<Estimator>(m_priceBook->coefficientTable(), std::move(notifications));
 }
 
 void MainWindow::buildDocumentBuilder() {
@@ -144,8 +139,6 @@ void MainWindow::buildDocumentBuilder() {
         m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
     });
     m_resultsPanel->attachDocumentBuilder(*m_builder);
-    connect(m_resultsPanel, &ResultsPanel::printTableRequested, this,
-            [this] { m_inputPanel->buildPrintTable(m_shared); });
 }
 
 void MainWindow::showInputError(std::string_view message, std::string_view caption) {
@@ -183,7 +176,7 @@ void MainWindow::loadEstimate() {
     case LoadResult::Status::Loaded:
         if (const auto& colours = result.contents->colours)
             m_inputPanel->applyGridColours((*colours)[0], (*colours)[1], (*colours)[2]);
-        m_table->replaceAll(std::move(result.contents->table));
+        m_estimator->replaceAll(std::move(result.contents->table));
         break;
     case LoadResult::Status::Missing:
         break;
@@ -206,7 +199,7 @@ void MainWindow::saveEstimate() {
             QStringLiteral("Внимание!")))
         return;
     const SaveResult result =
-        vertix::saveEstimate(std::filesystem::current_path(), m_table->table());
+        vertix::saveEstimate(std::filesystem::current_path(), m_estimator->table().table());
     if (!result.ok())
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
 }

@@ -2,6 +2,7 @@
 
 #include "common/shared_values.h"
 #include "documents/document_platform.h"
+#include "engine/estimator.h"
 #include "ui/document_services.h"
 
 #include <QMainWindow>
@@ -12,7 +13,6 @@ class QLabel;
 
 namespace vertix {
 
-class CostCalculation;
 class EstimateTable;
 class MainMenu;
 class Platform;
@@ -22,7 +22,6 @@ class HelpWindow;
 class InputPanel;
 class ResultsPanel;
 class DocumentBuilder;
-class AmountInWords;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
@@ -43,8 +42,9 @@ public:
     LicenceWindow* licenceWindow() const { return m_licenceWindow; }
     MainMenu* mainMenu() const { return m_menu; }
     QLabel* decorativeStrip() const { return m_strip; }
-    const EstimateTable& estimate() const { return *m_table; }
-    const SharedValues& sharedValues() const { return m_shared; }
+    const Estimator& estimator() const { return *m_estimator; }
+    const EstimateTable& estimate() const { return m_estimator->table(); }
+    const SharedValues& sharedValues() const { return m_estimator->sharedValues(); }
     const DocumentBuilder& documentBuilder() const { return *m_builder; }
 
 private:
@@ -59,11 +59,8 @@ private:
     void showInputError(std::string_view message, std::string_view caption);
 
     Platform& m_platform;
-    SharedValues m_shared;
     std::unique_ptr<PriceBook> m_priceBook;
-    std::unique_ptr<CostCalculation> m_cost;
-    std::unique_ptr<EstimateTable> m_table;
-    std::unique_ptr<AmountInWords> m_amount;
+    std::unique_ptr<Estimator> m_estimator;
     QtDocumentTimer m_timer;
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<DocumentOpener> m_opener;

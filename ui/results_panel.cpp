@@ -2,8 +2,9 @@
 
 #include "common/shared_values.h"
 #include "documents/document_builder.h"
-#include "documents/print_table.h"
+#include "documents/estimate_document.h"
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "ui/flat_button.h"
 #include "ui/gradient_progress_bar.h"
 #include "ui/look.h"
@@ -51,15 +52,14 @@ const QUrl& ResultsPanel::makerWebAddress() {
     return address;
 }
 
-ResultsPanel::ResultsPanel(SharedValues& shared, Platform& platform, QWidget* parent)
+ResultsPanel::ResultsPanel(Estimator& estimator, Platform& platform, QWidget* parent)
     : FramedBox(QStringLiteral("Результат расчета сметной стоимости объекта проектирования"),
                 parent),
-      m_shared(shared), m_platform(platform) {
+      m_estimator(estimator), m_platform(platform) {
     setFont(look::sansFont());
     look::setBackground(this, look::kWhite);
     buildButtons();
     buildValues();
-    m_shared.set(kStageTextName, std::string(EstimateTable::kStageTexts[0]));
 }
 
 void ResultsPanel::buildButtons() {
@@ -106,28 +106,22 @@ void ResultsPanel::buildValues() {
 
 void ResultsPanel::attachDocumentBuilder(DocumentBuilder& builder) {
     m_builder = &builder;
-    auto shared = [this](std::string_view name) {
-        return [this, name]() { return m_shared.text(name); };
-    };
-    builder.setSlotSource(2, shared(kTotalName));
-    builder.setSlotSource(3, shared(kStageTotalName));
-    builder.setSlotSource(4, shared(kPrintTableValueName));
-    builder.setSlotSource(5, [this]() -> std::optional<std::string> { return m_amountInWords; });
-    builder.setSlotSource(6, shared(kStageTextName));
+    connectDocumentSlots(builder, m_estimator);
     builder.setProgress([this](int step) { documentProgress(step); });
 }
 
 void ResultsPanel::totalsChanged(double /*runningSum*/) {
-    showText(m_totalBox, sharedText(m_shared, kTotalName));
-    showText(m_stageAmountBox, sharedText(m_shared, kStageTotalName));
-    showText(m_vatTotalBox, sharedText(m_shared, kVatTotalName));
+    const SharedValues& shared = m_estimator.sharedValues();
+    showText(m_totalBox, sharedText(shared, kTotalName));
+    showText(m_stageAmountBox, sharedText(shared, kStageTotalName));
+    showText(m_vatTotalBox, sharedText(shared, kVatTotalName));
     // Any totals make a document worth printing, even a zero one; nothing disables it again.
     m_printButton->setEnabled(true);
     showStageCoefficient();
 }
 
 void ResultsPanel::showStageCoefficient() {
-    const SharedValue& stage = m_shared.get(kStageTextName);
+    const SharedValue& stage = m_estimator.sharedValues().get(kStageTextName);
     const auto* code = std::get_if<std::string>(&stage);
     if (!code)
         return;
@@ -138,18 +132,13 @@ void ResultsPanel::showStageCoefficient() {
         }
 }
 
-void ResultsPanel::setAmountInWords(const std::string& line) {
-    m_amountInWords = line;
-}
-
 void ResultsPanel::documentProgress(int step) {
     m_progressBar->setPosition(step);
 }
 
 void ResultsPanel::print() {
-    emit printTableRequested();
     if (m_builder)
-        m_builder->startDocument();
+        printEstimate(m_estimator, *m_builder);
 }
 
 } // namespace vertix

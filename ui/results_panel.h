@@ -2,41 +2,37 @@
 
 #include "ui/framed_box.h"
 
-#include <string>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace vertix {
 
+class DocumentBuilder;
+class Estimator;
 class FlatButton;
 class GradientProgressBar;
 class Platform;
-class SharedValues;
-class DocumentBuilder;
 
 // The results at the bottom of the main window: the totals, the stage coefficient in force, the
 // print button with its progress bar and the button to the maker's web site. It computes
-// nothing; it shows the shared totals when told they changed.
+// nothing; it shows the estimator's shared totals when told they changed.
 class ResultsPanel : public FramedBox {
     Q_OBJECT
 public:
     static constexpr int kProgressMaximum = 28;
     static const QUrl& makerWebAddress();
 
-    ResultsPanel(SharedValues& shared, Platform& platform, QWidget* parent);
+    // The estimator must outlive the panel.
+    ResultsPanel(Estimator& estimator, Platform& platform, QWidget* parent);
 
-    // Connects the document builder: its value slots read the totals and the amount line
-    // through this panel, its progress comes back here.
+    // Connects the document builder: its value slots read the estimator, its progress comes
+    // back here, and the print button starts it.
     void attachDocumentBuilder(DocumentBuilder& builder);
 
-    // Inputs from the estimate table and the amount block.
+    // Inputs from the estimator and the document builder.
     void totalsChanged(double runningSum);
-    void setAmountInWords(const std::string& line);
     void documentProgress(int step);
-
-    const std::string& amountInWords() const { return m_amountInWords; }
 
     // The controls, for the main window's wiring and for tests.
     QPushButton* printButton() const { return m_printButton; }
@@ -48,20 +44,15 @@ public:
     QLineEdit* vatTotalBox() const { return m_vatTotalBox; }
     QLabel* coefficientLabel() const { return m_coefficientLabel; }
 
-signals:
-    // Asks the input panel to rebuild the print table; handled before the signal returns.
-    void printTableRequested();
-
 private:
     void buildButtons();
     void buildValues();
     void print();
     void showStageCoefficient();
 
-    SharedValues& m_shared;
+    Estimator& m_estimator;
     Platform& m_platform;
     DocumentBuilder* m_builder = nullptr;
-    std::string m_amountInWords;
 
     QPushButton* m_printButton = nullptr;
     FlatButton* m_webSiteButton = nullptr;

@@ -250,7 +250,7 @@ void MainWindowTest::addShowsTheRowAndTheTotals() {
     QCOMPARE(results().stageAmountBox()->text(), QString("17295.03"));
     QCOMPARE(results().vatTotalBox()->text(), QString("20408.14"));
     QVERIFY(results().printButton()->isEnabled());
-    QVERIFY(toQString(results().amountInWords()).startsWith("18% 20408 руб.14 коп.("));
+    QVERIFY(toQString(m_window->estimator().amountInWords()).startsWith("18% 20408 руб.14 коп.("));
 
     // A quantity typed as "2.50" shows as "2.5".
     input().quantityField()->selectAll();

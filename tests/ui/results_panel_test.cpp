@@ -3,6 +3,7 @@
 #include "common/cp1251.h"
 #include "common/shared_values.h"
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "ui/flat_button.h"
 #include "ui/gradient_progress_bar.h"
 #include "ui/results_panel.h"
@@ -15,6 +16,13 @@
 #include <QTest>
 
 using namespace vertix;
+
+namespace {
+
+// The panel reads the totals only; items are never priced here.
+const TextTable kNoCoefficients('=');
+
+} // namespace
 
 // The results panel on its own: fed the notifications the estimate sends it.
 class ResultsPanelTest : public QObject {
@@ -50,9 +58,10 @@ void ResultsPanelTest::totalsShowTheSharedValues() {
     QFETCH(QString, stage);
     QFETCH(QString, shownTotal);
     QFETCH(QString, label);
-    SharedValues shared;
+    Estimator estimator(kNoCoefficients);
+    SharedValues& shared = estimator.sharedValues();
     FakePlatform platform;
-    ResultsPanel panel(shared, platform, nullptr);
+    ResultsPanel panel(estimator, platform, nullptr);
     QCOMPARE(shared.text(kStageTextName), std::optional<std::string>("(П)"_w));
     shared.set(kTotalName, total);
     shared.set(kStageTotalName, 2.25);
@@ -68,9 +77,10 @@ void ResultsPanelTest::totalsShowTheSharedValues() {
 }
 
 void ResultsPanelTest::unknownStageCodeKeepsTheLabel() {
-    SharedValues shared;
+    Estimator estimator(kNoCoefficients);
+    SharedValues& shared = estimator.sharedValues();
     FakePlatform platform;
-    ResultsPanel panel(shared, platform, nullptr);
+    ResultsPanel panel(estimator, platform, nullptr);
     shared.set(kStageTextName, std::string("(Р)"_w));
     panel.totalsChanged(1.0);
     for (SharedValue odd :
@@ -97,9 +107,9 @@ void ResultsPanelTest::progressFillsItsShare() {
     QFETCH(int, step);
     QFETCH(int, position);
     QFETCH(int, filled);
-    SharedValues shared;
+    Estimator estimator(kNoCoefficients);
     FakePlatform platform;
-    ResultsPanel panel(shared, platform, nullptr);
+    ResultsPanel panel(estimator, platform, nullptr);
     panel.documentProgress(20);
     panel.documentProgress(step);
     QCOMPARE(panel.progressBar()->position(), position);
@@ -108,9 +118,9 @@ void ResultsPanelTest::progressFillsItsShare() {
 }
 
 void ResultsPanelTest::progressIsAVerticalGradient() {
-    SharedValues shared;
+    Estimator estimator(kNoCoefficients);
     FakePlatform platform;
-    ResultsPanel panel(shared, platform, nullptr);
+    ResultsPanel panel(estimator, platform, nullptr);
     panel.documentProgress(14);
     const QImage image = panel.progressBar()->grab().toImage();
     const QColor sky(166, 202, 240);
@@ -128,9 +138,9 @@ void ResultsPanelTest::progressIsAVerticalGradient() {
 }
 
 void ResultsPanelTest::webSiteButtonEdgesAndOpen() {
-    SharedValues shared;
+    Estimator estimator(kNoCoefficients);
     FakePlatform platform;
-    ResultsPanel panel(shared, platform, nullptr);
+    ResultsPanel panel(estimator, platform, nullptr);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     FlatButton* button = panel.webSiteButton();

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "common/shared_values.h"
+#include "common/text_table.h"
+#include "engine/amount_in_words.h"
+#include "engine/cost_calculation.h"
+#include "engine/estimate_table.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// The user's inputs as plain values: whoever shows the fields sets them on every change, and the
+// cost calculation reads them at the moment it runs. They start as the fields' initial texts.
+class EstimateInputs final : public InputFields {
+public:
+    static constexpr double kInitialQuantity = 1.0;
+    static constexpr double kInitialIndexCoefficient = 3.27;
+    static constexpr double kInitialContractCoefficient = 1.0;
+
+    std::optional<double> quantity() const override { return m_quantity; }
+    std::optional<double> indexCoefficient() const override { return m_index; }
+    std::optional<double> contractCoefficient() const override { return m_contract; }
+    std::string selectedItemText() const override { return m_itemText; }
+
+    // A field whose text is no number is std::nullopt.
+    void setQuantity(std::optional<double> value) { m_quantity = value; }
+    void setIndexCoefficient(std::optional<double> value) { m_index = value; }
+    void setContractCoefficient(std::optional<double> value) { m_contract = value; }
+    void setSelectedItemText(std::string text) { m_itemText = std::move(text); }
+
+private:
+    std::optional<double> m_quantity = kInitialQuantity;
+    std::optional<double> m_index = kInitialIndexCoefficient;
+    std::optional<double> m_contract = kInitialContractCoefficient;
+    std::string m_itemText;
+};
+
+// The estimation engine in one piece: the user's inputs, the cost calculation with its formula
+// evaluator, the estimate table, the amount-in-words block and the shared named values, joined
+// in the order the program runs them. Each publication of the totals writes "ИТОГО",
+// "Стадия проекта" and "ИТОГО с НДС 18%", hands the VAT total to the amount in words, whose line
+// is kept here and announced, and then announces the totals; an add or a delete renumbers the
+// rows after that. Nothing here knows about windows: the main window, the tests, the benchmarks
+// and any tool drive a whole estimate through this one object.
+class Estimator {
+public:
+    struct Notifications {
+        // The amount-in-words line of each publication, kept here before it is announced.
+        std::function<void(const std::string& line)> amountInWords;
+        // After the totals are in the shared values and the line is announced; carries the
+        // running sum of the cost column, in thousands of roubles.
+        std::function<void(double runningSum)> totalsChanged;
+        // A failed calculation; the owner shows it as a modal box with an OK button, no icon.
+        CostCalculation::InputErrorHandler inputError;
+    };
+
+    // coefficients: the price book's coefficient table; it must outlive the estimator. The
+    // shared stage text starts as "(П)", the first stage; nothing is published until the first
+    // add, delete, load or stage change.
+    explicit Estimator(const TextTable& coefficients, Notifications notifications = {});
+    Estimator(const Estimator&) = delete;
+    Estimator& operator=(const Estimator&) = delete;
+
+    // Replaces every receiver; the ones left empty are not called.
+    void setNotifications(Notifications notifications) {
+        m_notifications = std::move(notifications);
+    }
+    // The grid's view of the rows (at most one; nullptr removes it).
+    void setChangeListener(EstimateChangeListener* listener) {
+        m_table.setChangeListener(listener);
+    }
+
+    // Fields in. Choosing an item (0-based section and item of the price book) looks up its
+    // coefficients and unit at once; its text goes into the row of the next add.
+    void chooseItem(long long section, long long item, std::string itemText);
+    void setQuantity(std::optional<double> value) { m_inputs.setQuantity(value); }
+    void setIndexCoefficient(std::optional<double> value) { m_inputs.setIndexCoefficient(value); }
+    void setContractCoefficient(std::optional<double> value) {
+        m_inputs.setContractCoefficient(value);
+    }
+
+    // The user's commands on the estimate (see EstimateTable for each one's steps).
+    bool add() { return m_table.add(); }
+    void remove(std::optional<std::size_t> selectedRow) { m_table.remove(selectedRow); }
+    void changeStage(int index) { m_table.changeStage(index); }
+    void replaceAll(TextTable loaded) { m_table.replaceAll(std::move(loaded)); }
+
+    // What comes out.
+    const EstimateInputs& inputs() const { return m_inputs; }
+    const CostCalculation& cost() const { return m_cost; }
+    const std::string& unitLabel() const { return m_cost.unitLabel(); }
+    const EstimateTable& table() const { return m_table; }
+    const SharedValues& sharedValues() const { return m_shared; }
+    // Writable for the parts that add values of their own, such as the print table.
+    SharedValues& sharedValues() { return m_shared; }
+    // The latest amount-in-words line; empty before the first publication.
+    const std::string& amountInWords() const { return m_amountInWords; }
+    // The published values as the results show them (number-to-text rule); no value before the
+    // first publication.
+    std::optional<std::string> totalText() const { return m_shared.text(kTotalName); }
+    std::optional<std::string> stageTotalText() const { return m_shared.text(kStageTotalName); }
+    std::optional<std::string> vatTotalText() const { return m_shared.text(kVatTotalName); }
+    // The chosen stage, "(П)", "(Р)" or "(РП)".
+    std::optional<std::string> stageText() const { return m_shared.text(kStageTextName); }
+
+private:
+    void inputError(std::string_view message, std::string_view caption) const;
+    void amountLine(const std::string& line);
+    void totalsChanged(double runningSum) const;
+
+    Notifications m_notifications;
+    SharedValues m_shared;
+    EstimateInputs m_inputs;
+    std::string m_amountInWords;
+    CostCalculation m_cost;
+    AmountInWords m_amount;
+    EstimateTable m_table;
+};
+
+} // namespace vertix
