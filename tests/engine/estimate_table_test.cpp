@@ -1,7 +1,7 @@
 #include "engine/estimate_table.h"
 
 #include "common/number_text.h"
-#include "engine/amount_in_words.h"
+#include "engine/estimator.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 namespace vertix {
 namespace {
 
-using test::FakeFields;
 using test::MessageLog;
 
 const std::string_view kFirstItem =
@@ -35,40 +34,34 @@ struct ListenerLog : EstimateChangeListener {
     }
 };
 
-// The parts the table works with, wired as the main window wires them.
+// The estimator on the fixture matrix, every notification it sends recorded.
 struct Estimate {
     TextTable matrix = test::coefficientFixture();
-    FakeFields fields;
     MessageLog messages;
-    SharedValues shared;
     std::vector<std::string> publications; // "amount <line>" and "refresh <sum>", in order
-    CostCalculation cost{matrix, fields, messages.handler()};
-    AmountInWords amount{
-        [this](const std::string& line) { publications.push_back("amount " + line); }};
-    EstimateTable table{
-        cost,
-        shared,
-        {[this](double vat) { amount.receiveAmount(vat); },
-         [this](double sum) { publications.push_back("refresh " + numberToText(sum)); }}};
+    Estimator estimator{
+        matrix,
+        {[this](const std::string& line) { publications.push_back("amount " + line); },
+         [this](double sum) { publications.push_back("refresh " + numberToText(sum)); },
+         messages.handler()}};
 
-    Estimate() {
-        cost.lookUp(0, 0);
-        fields.item = std::string(kFirstItem);
-    }
+    Estimate() { estimator.chooseItem(0, 0, std::string(kFirstItem)); }
 
     void addItem(long long section, long long item, double q, std::string text) {
-        cost.lookUp(section, item);
-        fields.q = q;
-        fields.item = std::move(text);
-        ASSERT_TRUE(table.add());
+        estimator.chooseItem(section, item, std::move(text));
+        estimator.setQuantity(q);
+        ASSERT_TRUE(estimator.add());
     }
 
-    std::optional<std::string> shown(std::string_view name) const { return shared.text(name); }
+    const EstimateTable& table() const { return estimator.table(); }
+    std::optional<std::string> shown(std::string_view name) const {
+        return estimator.sharedValues().text(name);
+    }
     std::vector<std::string> numbers() const {
         std::vector<std::string> out;
-        for (std::size_t r = 0; r < table.rowCount(); ++r)
+        for (std::size_t r = 0; r < table().rowCount(); ++r)
             out.push_back(
-                table.cell(EstimateTable::kNumberColumn, static_cast<long long>(r)).value());
+                table().cell(EstimateTable::kNumberColumn, static_cast<long long>(r)).value());
         return out;
     }
     std::string lastPublication(std::string_view kind) const {
@@ -81,7 +74,7 @@ struct Estimate {
 
 TEST(EstimateTable, HasTheFiveColumns) {
     Estimate e;
-    const TextTable& t = e.table.table();
+    const TextTable& t = e.table().table();
     ASSERT_EQ(t.columnCount(), 5u);
     const std::pair<std::string_view, int> expected[] = {
         {"№"_w, 40},
@@ -99,10 +92,10 @@ TEST(EstimateTable, HasTheFiveColumns) {
 
 TEST(EstimateTable, AddPricesTheItemAndPublishesTheTotals) {
     Estimate e;
-    ASSERT_TRUE(e.table.add());
-    ASSERT_EQ(e.table.rowCount(), 1u);
-    EXPECT_EQ(e.table.rowText(0), "1;" + std::string(kFirstItem) + ";1;" +
-                                      std::string("с=(10.578+0х1)х3.27х1x1"_w) + ";34.59006");
+    ASSERT_TRUE(e.estimator.add());
+    ASSERT_EQ(e.table().rowCount(), 1u);
+    EXPECT_EQ(e.table().rowText(0), "1;" + std::string(kFirstItem) + ";1;" +
+                                        std::string("с=(10.578+0х1)х3.27х1x1"_w) + ";34.59006");
     EXPECT_EQ(e.shown(kTotalName), "34590.06");
     EXPECT_EQ(e.shown(kStageTotalName), "17295.03");
     EXPECT_EQ(e.shown(kVatTotalName), "20408.14");
@@ -129,8 +122,8 @@ TEST(EstimateTable, StageMovesTheFactorAndTheStageText) {
     };
     for (const Case& c : cases) {
         Estimate e;
-        ASSERT_TRUE(e.table.add());
-        e.table.changeStage(c.stage);
+        ASSERT_TRUE(e.estimator.add());
+        e.estimator.changeStage(c.stage);
         EXPECT_EQ(e.shown(kTotalName), "34590.06") << c.stage;
         EXPECT_EQ(e.shown(kStageTotalName), c.stageTotal) << c.stage;
         EXPECT_EQ(e.shown(kVatTotalName), c.vatTotal) << c.stage;
@@ -140,7 +133,7 @@ TEST(EstimateTable, StageMovesTheFactorAndTheStageText) {
 
 TEST(EstimateTable, StageChangeOnAnEmptyTablePublishesZeros) {
     Estimate e;
-    e.table.changeStage(1);
+    e.estimator.changeStage(1);
     EXPECT_EQ(e.shown(kTotalName), "0");
     EXPECT_EQ(e.shown(kStageTotalName), "0");
     EXPECT_EQ(e.shown(kVatTotalName), "0");
@@ -148,8 +141,8 @@ TEST(EstimateTable, StageChangeOnAnEmptyTablePublishesZeros) {
     EXPECT_EQ(e.lastPublication("amount"), "18% 0 руб.00 коп.(ноль рублей 00 коп.)"_w);
     EXPECT_EQ(e.lastPublication("refresh"), "0");
 
-    e.table.changeStage(3); // not a stage: nothing moves
-    EXPECT_EQ(e.table.stageIndex(), 1);
+    e.estimator.changeStage(3); // not a stage: nothing moves
+    EXPECT_EQ(e.table().stageIndex(), 1);
     EXPECT_EQ(e.shown(kStageTextName), std::string("(Р)"_w));
 }
 
@@ -161,18 +154,18 @@ TEST(EstimateTable, QuantityCellShowsTheNumberText) {
     const Case cases[] = {{2.50, "2.5"}, {1000, "1000"}, {0.1 + 0.2, "0.3"}, {std::nullopt, ""}};
     for (const Case& c : cases) {
         Estimate e;
-        e.cost.lookUp(0, 1);
-        e.fields.q = c.q;
-        ASSERT_TRUE(e.table.add());
-        EXPECT_EQ(e.table.cell(EstimateTable::kQuantityColumn, 0), c.cell);
+        e.estimator.chooseItem(0, 1, std::string(kFirstItem));
+        e.estimator.setQuantity(c.q);
+        ASSERT_TRUE(e.estimator.add());
+        EXPECT_EQ(e.table().cell(EstimateTable::kQuantityColumn, 0), c.cell);
     }
 }
 
 TEST(EstimateTable, AddWithNoSelectedItemLeavesTheTextEmpty) {
     Estimate e;
-    e.fields.item.clear();
-    ASSERT_TRUE(e.table.add());
-    EXPECT_EQ(e.table.cell(EstimateTable::kItemColumn, 0), "");
+    e.estimator.chooseItem(0, 0, std::string());
+    ASSERT_TRUE(e.estimator.add());
+    EXPECT_EQ(e.table().cell(EstimateTable::kItemColumn, 0), "");
 }
 
 TEST(EstimateTable, DeleteTheMiddleRowRenumbersAndRecomputes) {
@@ -181,13 +174,13 @@ TEST(EstimateTable, DeleteTheMiddleRowRenumbersAndRecomputes) {
     e.addItem(0, 1, 2, "second"); // 44.4066
     e.addItem(0, 0, 2, "third");  // 69.18012
     ListenerLog listener;
-    e.table.setChangeListener(&listener);
+    e.estimator.setChangeListener(&listener);
 
-    e.table.remove(1);
-    ASSERT_EQ(e.table.rowCount(), 2u);
+    e.estimator.remove(1);
+    ASSERT_EQ(e.table().rowCount(), 2u);
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(e.table.cell(EstimateTable::kItemColumn, 1), "third");
-    EXPECT_EQ(e.table.runningSum(), 69.18012 + 34.59006);
+    EXPECT_EQ(e.table().cell(EstimateTable::kItemColumn, 1), "third");
+    EXPECT_EQ(e.table().runningSum(), 69.18012 + 34.59006);
     EXPECT_EQ(e.shown(kTotalName), "103770.18");
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"about to remove 1", "removed 1", "numbers 1-1"}));
@@ -197,8 +190,8 @@ TEST(EstimateTable, DeleteWithoutASelectionStillRecomputes) {
     for (const std::optional<std::size_t> selection :
          {std::optional<std::size_t>{}, std::optional<std::size_t>{5}}) {
         Estimate e;
-        e.table.remove(selection);
-        EXPECT_EQ(e.table.rowCount(), 0u);
+        e.estimator.remove(selection);
+        EXPECT_EQ(e.table().rowCount(), 0u);
         EXPECT_EQ(e.shown(kVatTotalName), "0");
         EXPECT_EQ(e.lastPublication("refresh"), "0");
     }
@@ -216,15 +209,15 @@ TextTable loadedRows(const std::vector<std::string>& rows) {
 TEST(EstimateTable, LoadedRowsKeepTheirNumbersUntilTheNextAdd) {
     Estimate e;
     ListenerLog listener;
-    e.table.setChangeListener(&listener);
-    e.table.replaceAll(loadedRows({"7;x;1;f;1.5", "9;y;2;g;2,5"}));
+    e.estimator.setChangeListener(&listener);
+    e.estimator.replaceAll(loadedRows({"7;x;1;f;1.5", "9;y;2;g;2,5"}));
 
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"7", "9"}));
     // "2,5" reads 25: the comma is not a decimal point.
-    EXPECT_EQ(e.table.runningSum(), 26.5);
+    EXPECT_EQ(e.table().runningSum(), 26.5);
     EXPECT_EQ(e.shown(kTotalName), "26500");
 
-    ASSERT_TRUE(e.table.add());
+    ASSERT_TRUE(e.estimator.add());
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"about to replace", "replaced", "about to append 2",
@@ -233,8 +226,8 @@ TEST(EstimateTable, LoadedRowsKeepTheirNumbersUntilTheNextAdd) {
 
 TEST(EstimateTable, DeleteRenumbersLoadedRowsToo) {
     Estimate e;
-    e.table.replaceAll(loadedRows({"7;x;1;f;1", "9;y;2;g;2"}));
-    e.table.remove(std::nullopt);
+    e.estimator.replaceAll(loadedRows({"7;x;1;f;1", "9;y;2;g;2"}));
+    e.estimator.remove(std::nullopt);
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2"}));
 }
 
@@ -244,19 +237,19 @@ TEST(EstimateTable, LoadedColumnsReplaceTheirOwn) {
     loaded.addColumn("A", 150, Alignment::Left);
     loaded.addColumn("B", 150, Alignment::Left);
     loaded.addRowText("1;2;3;4;5");
-    e.table.replaceAll(std::move(loaded));
-    ASSERT_EQ(e.table.table().columnCount(), 2u);
+    e.estimator.replaceAll(std::move(loaded));
+    ASSERT_EQ(e.table().table().columnCount(), 2u);
     // The cost column lies outside the loaded columns, so it counts 0.
-    EXPECT_EQ(e.table.runningSum(), 0.0);
-    EXPECT_EQ(e.table.rowText(0), "1;2");
+    EXPECT_EQ(e.table().runningSum(), 0.0);
+    EXPECT_EQ(e.table().rowText(0), "1;2");
 }
 
 TEST(EstimateTable, AddAppendsWithoutResettingTheGrid) {
     Estimate e;
     ListenerLog listener;
-    e.table.setChangeListener(&listener);
-    ASSERT_TRUE(e.table.add());
-    ASSERT_TRUE(e.table.add());
+    e.estimator.setChangeListener(&listener);
+    ASSERT_TRUE(e.estimator.add());
+    ASSERT_TRUE(e.estimator.add());
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"about to append 0", "appended 0", "numbers 0-0",
                                         "about to append 1", "appended 1", "numbers 1-1"}));
@@ -264,10 +257,10 @@ TEST(EstimateTable, AddAppendsWithoutResettingTheGrid) {
 
 TEST(EstimateTable, FailedCalculationInAnAddAppendsNothing) {
     Estimate e;
-    e.fields.q = 1e300;
-    e.fields.index = 1e300;
-    EXPECT_FALSE(e.table.add());
-    EXPECT_EQ(e.table.rowCount(), 0u);
+    e.estimator.setQuantity(1e300);
+    e.estimator.setIndexCoefficient(1e300);
+    EXPECT_FALSE(e.estimator.add());
+    EXPECT_EQ(e.table().rowCount(), 0u);
     EXPECT_EQ(e.messages.shown, std::vector<std::string>{test::expectedInputError()});
     EXPECT_TRUE(e.publications.empty());
     EXPECT_EQ(e.shown(kTotalName), std::nullopt);
@@ -277,32 +270,33 @@ TEST(EstimateTable, FailedCalculationInAnAddAppendsNothing) {
 // of the rows are still published.
 TEST(EstimateTable, FailedCalculationInARecomputeStillPublishes) {
     Estimate e;
-    ASSERT_TRUE(e.table.add());
-    e.fields.q = 1e300;
-    e.fields.index = 1e300;
-    e.table.changeStage(1);
+    ASSERT_TRUE(e.estimator.add());
+    e.estimator.setQuantity(1e300);
+    e.estimator.setIndexCoefficient(1e300);
+    e.estimator.changeStage(1);
     EXPECT_EQ(e.messages.shown, std::vector<std::string>{test::expectedInputError()});
     EXPECT_EQ(e.shown(kVatTotalName), "40816.27");
-    EXPECT_EQ(e.cost.pendingCost(), 34.59006);
+    EXPECT_EQ(e.estimator.cost().pendingCost(), 34.59006);
 }
 
 // The sum kept beside the rows must always be the one the cost texts give.
 TEST(EstimateTable, RunningSumFollowsTheCostCells) {
     Estimate e;
-    e.table.replaceAll(loadedRows({"1;a;1;f;0.1", "2;b;1;f;0.2", "3;c;1;f;", "4;d", "5;e;1;f;x7"}));
+    e.estimator.replaceAll(
+        loadedRows({"1;a;1;f;0.1", "2;b;1;f;0.2", "3;c;1;f;", "4;d", "5;e;1;f;x7"}));
     e.addItem(0, 1, 3, "g");
-    e.table.remove(0);
+    e.estimator.remove(0);
     e.addItem(0, 0, 1, "h");
-    e.table.remove(2);
-    e.table.remove(99);
+    e.estimator.remove(2);
+    e.estimator.remove(99);
 
     double sum = 0.0;
-    for (std::size_t r = 0; r < e.table.rowCount(); ++r)
-        sum =
-            textToNumber(
-                e.table.cell(EstimateTable::kCostColumn, static_cast<long long>(r)).value_or("")) +
-            sum;
-    EXPECT_EQ(e.table.runningSum(), sum);
+    for (std::size_t r = 0; r < e.table().rowCount(); ++r)
+        sum = textToNumber(e.table()
+                               .cell(EstimateTable::kCostColumn, static_cast<long long>(r))
+                               .value_or("")) +
+              sum;
+    EXPECT_EQ(e.table().runningSum(), sum);
     EXPECT_EQ(e.lastPublication("refresh"), numberToText(sum));
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }

@@ -1,8 +1,6 @@
 // The engine on the real price book, from the choice of an item to the published totals.
 
-#include "engine/amount_in_words.h"
-#include "engine/cost_calculation.h"
-#include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "engine_test_support.h"
 #include "pricebook/price_book.h"
 
@@ -11,40 +9,33 @@
 namespace vertix {
 namespace {
 
-using test::FakeFields;
-
 struct PricedEstimate {
     PriceBook book;
-    FakeFields fields;
     test::MessageLog messages;
-    SharedValues shared;
-    std::string line;
-    CostCalculation cost{book.coefficientTable(), fields, messages.handler()};
-    AmountInWords amount{[this](const std::string& l) { line = l; }};
-    EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
+    Estimator estimator{book.coefficientTable(), {nullptr, nullptr, messages.handler()}};
 
     void choose(long long section, long long item) {
-        cost.lookUp(section, item);
-        fields.item = book.items(section).at(static_cast<std::size_t>(item));
+        estimator.chooseItem(section, item, book.items(section).at(static_cast<std::size_t>(item)));
     }
 };
 
 TEST(PricedEstimate, FirstItemOfTheFirstSection) {
     PricedEstimate e;
     e.choose(0, 0);
-    ASSERT_TRUE(e.table.add());
-    EXPECT_EQ(e.table.rowText(0),
+    ASSERT_TRUE(e.estimator.add());
+    EXPECT_EQ(e.estimator.table().rowText(0),
               "1;1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7;1;"
               "с=(10.578+0х1)х3.27х1x1;34.59006"_w);
-    EXPECT_EQ(e.cost.unitLabel(), kUnitPerObject);
-    EXPECT_EQ(e.shared.text(kTotalName), "34590.06");
-    EXPECT_EQ(e.shared.text(kStageTotalName), "17295.03");
-    EXPECT_EQ(e.shared.text(kVatTotalName), "20408.14");
-    EXPECT_EQ(e.line, "18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей  14 коп.)"_w);
+    EXPECT_EQ(e.estimator.cost().unitLabel(), kUnitPerObject);
+    EXPECT_EQ(e.estimator.sharedValues().text(kTotalName), "34590.06");
+    EXPECT_EQ(e.estimator.sharedValues().text(kStageTotalName), "17295.03");
+    EXPECT_EQ(e.estimator.sharedValues().text(kVatTotalName), "20408.14");
+    EXPECT_EQ(e.estimator.amountInWords(),
+              "18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей  14 коп.)"_w);
 
-    e.table.changeStage(1);
-    EXPECT_EQ(e.shared.text(kStageTotalName), "34590.06");
-    EXPECT_EQ(e.shared.text(kVatTotalName), "40816.27");
+    e.estimator.changeStage(1);
+    EXPECT_EQ(e.estimator.sharedValues().text(kStageTotalName), "34590.06");
+    EXPECT_EQ(e.estimator.sharedValues().text(kVatTotalName), "40816.27");
     EXPECT_TRUE(e.messages.shown.empty());
 }
 
@@ -67,21 +58,22 @@ TEST(PricedEstimate, LookupsOnTheRealMatrix) {
         PricedEstimate e;
         e.choose(c.section, c.item);
         if (c.pinA) {
-            EXPECT_EQ(e.cost.a(), c.a) << c.section << '/' << c.item;
+            EXPECT_EQ(e.estimator.cost().a(), c.a) << c.section << '/' << c.item;
         }
-        EXPECT_EQ(e.cost.b(), c.b) << c.section << '/' << c.item;
-        EXPECT_EQ(e.cost.isBPresent(), c.present) << c.section << '/' << c.item;
-        EXPECT_EQ(e.cost.unitLabel(), c.unit) << c.section << '/' << c.item;
+        EXPECT_EQ(e.estimator.cost().b(), c.b) << c.section << '/' << c.item;
+        EXPECT_EQ(e.estimator.cost().isBPresent(), c.present) << c.section << '/' << c.item;
+        EXPECT_EQ(e.estimator.cost().unitLabel(), c.unit) << c.section << '/' << c.item;
     }
 }
 
 TEST(PricedEstimate, AdditionalWorksCostNothing) {
     PricedEstimate e;
     e.choose(18, 3);
-    ASSERT_TRUE(e.table.add());
-    EXPECT_EQ(e.table.cell(EstimateTable::kFormulaColumn, 0), std::string("с=(+х1)х3.27х1x1"_w));
-    EXPECT_EQ(e.table.cell(EstimateTable::kCostColumn, 0), "0");
-    EXPECT_EQ(e.shared.text(kVatTotalName), "0");
+    ASSERT_TRUE(e.estimator.add());
+    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kFormulaColumn, 0),
+              std::string("с=(+х1)х3.27х1x1"_w));
+    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kCostColumn, 0), "0");
+    EXPECT_EQ(e.estimator.sharedValues().text(kVatTotalName), "0");
 }
 
 } // namespace
