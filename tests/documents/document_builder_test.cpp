@@ -1,7 +1,7 @@
 #include "documents/document_builder.h"
 
 #include "documents/document_template.h"
-#include "documents/print_table.h"
+#include "documents/estimate_document.h"
 #include "documents_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,9 @@ using test::concat;
 constexpr int kTicksPerDocument = 120;
 constexpr int kWriteTick = 90;
 
-// A builder on fakes, with its slots connected the way the results panel connects them.
+const TextTable kNoCoefficients('=');
+
+// A builder on fakes; connect() joins its slots to an estimator as the program does.
 struct Document {
     test::FakeTimer timer;
     test::FakeWriter writer;
@@ -31,16 +33,7 @@ struct Document {
         builder.setWriteFailed([this](const FileError& error) { failures.push_back(error); });
     }
 
-    void connect(SharedValues& shared, const std::string& wordsLine) {
-        auto value = [&shared](std::string_view name) {
-            return [&shared, name] { return shared.text(name); };
-        };
-        builder.setSlotSource(2, value(kTotalName));
-        builder.setSlotSource(3, value(kStageTotalName));
-        builder.setSlotSource(4, value(kPrintTableValueName));
-        builder.setSlotSource(5, [&wordsLine] { return std::optional<std::string>(wordsLine); });
-        builder.setSlotSource(6, value(kStageTextName));
-    }
+    void connect(const Estimator& estimator) { connectDocumentSlots(builder, estimator); }
 
     // Ticks while the timer runs, as the event loop would; returns the ticks delivered.
     int run(int limit = 1000) {
@@ -66,10 +59,9 @@ std::string numberedTemplate() {
 }
 
 std::string printedWorkedEstimate(test::PricedEstimate& e) {
-    buildPrintTable(e.table.table(), e.shared);
     Document d(documentTemplate());
-    d.connect(e.shared, e.wordsLine);
-    d.builder.startDocument();
+    d.connect(e.estimator);
+    printEstimate(e.estimator, d.builder);
     EXPECT_EQ(d.run(), kTicksPerDocument);
     EXPECT_EQ(d.writer.written.size(), 1u);
     return d.writer.written.empty() ? std::string() : d.writer.written.front();
@@ -129,11 +121,10 @@ TEST(DocumentBuilder, WorkedEstimateGivesTheTotalsStageWordsAndRows) {
 TEST(DocumentBuilder, TwoDocumentsInARowAreIdentical) {
     test::PricedEstimate e;
     e.add(0, 0);
-    buildPrintTable(e.table.table(), e.shared);
     Document d(documentTemplate());
-    d.connect(e.shared, e.wordsLine);
+    d.connect(e.estimator);
     for (int run = 0; run < 2; ++run) {
-        d.builder.startDocument();
+        printEstimate(e.estimator, d.builder);
         EXPECT_EQ(d.run(), kTicksPerDocument);
     }
     ASSERT_EQ(d.writer.written.size(), 2u);
@@ -216,12 +207,13 @@ TEST(DocumentBuilder, PlaceholdersInsideCells) {
         TextTable table(';');
         table.addColumn("A", 10, Alignment::Left);
         table.addRow({c.cell});
-        SharedValues shared;
-        buildPrintTable(table, shared);
-        const std::string words = "WORDS";
+        Estimator estimator(kNoCoefficients);
+        estimator.replaceAll(std::move(table));
         Document d("[4]");
-        d.connect(shared, words);
-        d.builder.startDocument();
+        d.connect(estimator);
+        // Slot 5 carries a marker instead of the amount line, so a "[5]" in a cell shows it.
+        d.builder.setSlotSource(5, [] { return std::optional<std::string>("WORDS"); });
+        printEstimate(estimator, d.builder);
         d.run();
         ASSERT_EQ(d.writer.written.size(), 1u) << c.cell;
         EXPECT_NE(d.writer.written.front().find(std::string("<th> ") + c.shown + "\r\n"),
@@ -269,16 +261,15 @@ TEST(DocumentBuilder, TickDuringTheFailureMessageDoesNothing) {
 TEST(DocumentBuilder, PrintWhileBusyRestartsFromTheBeginning) {
     test::PricedEstimate e;
     e.add(0, 0);
-    buildPrintTable(e.table.table(), e.shared);
     const std::string clean = printedWorkedEstimate(e);
 
     for (const int interruptAt : {1, 29, 30, 45, 75, 89, 90, 100, 119}) {
         Document d(documentTemplate());
-        d.connect(e.shared, e.wordsLine);
-        d.builder.startDocument();
+        d.connect(e.estimator);
+        printEstimate(e.estimator, d.builder);
         d.ticks(interruptAt);
         const std::size_t writtenBefore = d.writer.written.size();
-        d.builder.startDocument();
+        printEstimate(e.estimator, d.builder);
         EXPECT_EQ(d.run(), kTicksPerDocument) << interruptAt;
         ASSERT_EQ(d.writer.written.size(), writtenBefore + 1) << interruptAt;
         EXPECT_EQ(d.writer.written.back(), clean) << interruptAt;

@@ -3,11 +3,8 @@
 #include "common/cp1251.h"
 #include "common/text_table.h"
 #include "documents/document_platform.h"
-#include "engine/amount_in_words.h"
-#include "engine/cost_calculation.h"
-#include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "pricebook/price_book.h"
-#include "tests/engine/engine_test_support.h"
 
 #include <algorithm>
 #include <atomic>
@@ -79,27 +76,21 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The engine's estimate on the real price book, with the amount-in-words line it publishes.
+// The program's estimator on the real price book; input errors are collected, not shown.
 struct PricedEstimate {
     PriceBook book;
-    FakeFields fields;
     std::vector<std::string> messages;
-    SharedValues shared;
-    std::string wordsLine;
-    CostCalculation cost{
-        book.coefficientTable(), fields,
-        [this](std::string_view m, std::string_view) { messages.emplace_back(m); }};
-    AmountInWords amount{[this](const std::string& l) { wordsLine = l; }};
-    EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
-
-    PricedEstimate() { shared.set(kStageTextName, std::string("(П)"_w)); }
+    Estimator estimator{book.coefficientTable(),
+                        {nullptr, nullptr, [this](std::string_view m, std::string_view) {
+                             messages.emplace_back(m);
+                         }}};
 
     void add(long long section, long long item, double quantity = 1.0) {
-        cost.lookUp(section, item);
-        fields.item = book.items(section).at(static_cast<std::size_t>(item));
-        fields.q = quantity;
-        table.add();
+        estimator.chooseItem(section, item, book.items(section).at(static_cast<std::size_t>(item)));
+        estimator.setQuantity(quantity);
+        estimator.add();
     }
+    const EstimateTable& table() const { return estimator.table(); }
 };
 
 // Records what the document builder asks of its platform.

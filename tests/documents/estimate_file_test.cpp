@@ -23,13 +23,13 @@ std::string crlf(std::string_view line) {
 
 TEST(EstimateFileText, EmptyEstimateIsTheHeaderOnly) {
     test::PricedEstimate e;
-    EXPECT_EQ(estimateFileText(e.table.table()), crlf(kStandardHeader));
+    EXPECT_EQ(estimateFileText(e.table().table()), crlf(kStandardHeader));
 }
 
 TEST(EstimateFileText, WorkedRowFollowsTheHeader) {
     test::PricedEstimate e;
     e.add(0, 0);
-    EXPECT_EQ(estimateFileText(e.table.table()), crlf(kStandardHeader) + crlf(kWorkedRow));
+    EXPECT_EQ(estimateFileText(e.table().table()), crlf(kStandardHeader) + crlf(kWorkedRow));
 }
 
 TEST(EstimateFileText, OneCellPerColumnWhateverTheRowHolds) {
@@ -180,29 +180,32 @@ TEST(EstimateFile, SaveThenLoadRestoresTheEstimateAndItsTotals) {
     saved.add(0, 0);
     saved.add(4, 0, 2.5);
     saved.add(17, 0, 12);
-    ASSERT_TRUE(saveEstimate(folder.path(), saved.table.table()).ok());
+    ASSERT_TRUE(saveEstimate(folder.path(), saved.table().table()).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
 
     const LoadResult result = loadEstimate(folder.path());
     ASSERT_EQ(result.status, LoadResult::Status::Loaded);
     ASSERT_TRUE(result.contents.has_value());
     const TextTable& loaded = result.contents->table;
-    ASSERT_EQ(loaded.columnCount(), saved.table.table().columnCount());
+    ASSERT_EQ(loaded.columnCount(), saved.table().table().columnCount());
     for (std::size_t c = 0; c < loaded.columnCount(); ++c) {
-        const auto& expected = saved.table.table().column(c);
+        const auto& expected = saved.table().table().column(c);
         EXPECT_EQ(loaded.column(c).title, expected.title);
         EXPECT_EQ(loaded.column(c).width, expected.width);
         EXPECT_EQ(loaded.column(c).alignment, expected.alignment);
         EXPECT_EQ(loaded.column(c).spec, expected.spec);
     }
-    EXPECT_EQ(loaded.rows(), saved.table.table().rows());
+    EXPECT_EQ(loaded.rows(), saved.table().table().rows());
 
     test::PricedEstimate restored;
-    restored.table.replaceAll(loaded);
-    EXPECT_EQ(restored.shared.text(kTotalName), saved.shared.text(kTotalName));
-    EXPECT_EQ(restored.shared.text(kStageTotalName), saved.shared.text(kStageTotalName));
-    EXPECT_EQ(restored.shared.text(kVatTotalName), saved.shared.text(kVatTotalName));
-    EXPECT_EQ(restored.wordsLine, saved.wordsLine);
+    restored.estimator.replaceAll(loaded);
+    EXPECT_EQ(restored.estimator.sharedValues().text(kTotalName),
+              saved.estimator.sharedValues().text(kTotalName));
+    EXPECT_EQ(restored.estimator.sharedValues().text(kStageTotalName),
+              saved.estimator.sharedValues().text(kStageTotalName));
+    EXPECT_EQ(restored.estimator.sharedValues().text(kVatTotalName),
+              saved.estimator.sharedValues().text(kVatTotalName));
+    EXPECT_EQ(restored.estimator.amountInWords(), saved.estimator.amountInWords());
     // And the file written from the loaded table is the same file.
     EXPECT_EQ(estimateFileText(loaded), test::readBytes(folder / "Vertix.vtx"));
 }
@@ -243,10 +246,10 @@ TEST(EstimateFile, SecondSaveReplacesTheFirstWhole) {
     test::PricedEstimate e;
     for (int i = 0; i < 3; ++i)
         e.add(0, 0);
-    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
-    e.table.remove(0);
-    e.table.remove(0);
-    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table().table()).ok());
+    e.estimator.remove(0);
+    e.estimator.remove(0);
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table().table()).ok());
     EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), crlf(kStandardHeader) + crlf(kWorkedRow));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
 }
@@ -290,7 +293,7 @@ TEST(EstimateFile, FailedSaveSaysWhyAndKeepsTheOldFile) {
     e.add(0, 0);
 
     TempFolder missing;
-    const SaveResult noFolder = saveEstimate(missing / "gone", e.table.table());
+    const SaveResult noFolder = saveEstimate(missing / "gone", e.table().table());
     ASSERT_FALSE(noFolder.ok());
     EXPECT_EQ(noFolder.error->kind, FileError::Kind::CannotCreate);
     EXPECT_EQ(noFolder.error->file, missing / "gone" / "Vertix.vtx");
@@ -299,7 +302,7 @@ TEST(EstimateFile, FailedSaveSaysWhyAndKeepsTheOldFile) {
     TempFolder readOnly;
     test::writeBytes(readOnly / "Vertix.vtx", "old");
     std::filesystem::permissions(readOnly / "Vertix.vtx", std::filesystem::perms::owner_read);
-    const SaveResult kept = saveEstimate(readOnly.path(), e.table.table());
+    const SaveResult kept = saveEstimate(readOnly.path(), e.table().table());
     ASSERT_FALSE(kept.ok());
     EXPECT_EQ(kept.error->kind, FileError::Kind::ReadOnly);
     EXPECT_EQ(test::readBytes(readOnly / "Vertix.vtx"), "old");
@@ -307,7 +310,7 @@ TEST(EstimateFile, FailedSaveSaysWhyAndKeepsTheOldFile) {
 
     TempFolder taken;
     std::filesystem::create_directory(taken / "Vertix.vtx");
-    const SaveResult directory = saveEstimate(taken.path(), e.table.table());
+    const SaveResult directory = saveEstimate(taken.path(), e.table().table());
     ASSERT_FALSE(directory.ok());
     EXPECT_EQ(directory.error->kind, FileError::Kind::NotAFile);
     EXPECT_EQ(taken.names(), std::vector<std::string>{"Vertix.vtx"});
@@ -317,7 +320,7 @@ TEST(EstimateFile, SaveLeavesAStrangersTemporaryNameAlone) {
     TempFolder folder;
     test::writeBytes(folder / "Vertix.vtx.tmp", "someone else's");
     test::PricedEstimate e;
-    ASSERT_TRUE(saveEstimate(folder.path(), e.table.table()).ok());
+    ASSERT_TRUE(saveEstimate(folder.path(), e.table().table()).ok());
     EXPECT_EQ(test::readBytes(folder / "Vertix.vtx.tmp"), "someone else's");
     EXPECT_EQ(test::readBytes(folder / "Vertix.vtx"), crlf(kStandardHeader));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Vertix.vtx", "Vertix.vtx.tmp"}));

@@ -4,7 +4,7 @@
 #include "common/cp1251.h"
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
-#include "documents/print_table.h"
+#include "documents/estimate_document.h"
 #include "documents_test_support.h"
 
 #include <gtest/gtest.h>
@@ -70,20 +70,14 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
 
     test::PricedEstimate e;
     e.add(0, 0);
-    buildPrintTable(e.table.table(), e.shared);
 
     test::TempFolder folder;
     test::FakeTimer timer;
     FolderDocumentWriter writer([&folder] { return folder.path(); });
     test::FakeOpener opener;
     DocumentBuilder builder(documentTemplate(), timer, writer, opener);
-    auto value = [&e](std::string_view name) { return [&e, name] { return e.shared.text(name); }; };
-    builder.setSlotSource(2, value(kTotalName));
-    builder.setSlotSource(3, value(kStageTotalName));
-    builder.setSlotSource(4, value(kPrintTableValueName));
-    builder.setSlotSource(5, [&e] { return std::optional<std::string>(e.wordsLine); });
-    builder.setSlotSource(6, value(kStageTextName));
-    builder.startDocument();
+    connectDocumentSlots(builder, e.estimator);
+    printEstimate(e.estimator, builder);
     for (int tick = 0; tick < 120; ++tick)
         builder.tick();
     ASSERT_EQ(opener.opened.size(), 1u);
@@ -103,10 +97,10 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
         << shown.substr(0, 200);
 
     std::vector<std::string> expected;
-    for (std::size_t row = 0; row < e.table.rowCount(); ++row)
+    for (std::size_t row = 0; row < e.table().rowCount(); ++row)
         for (std::size_t column = 0; column < 5; ++column)
             expected.push_back(cp1251ToUtf8(
-                *e.table.cell(static_cast<long long>(column), static_cast<long long>(row))));
+                *e.table().cell(static_cast<long long>(column), static_cast<long long>(row))));
     expected.push_back("ВСЕГО: 34590.06 руб.");
     expected.push_back("Стадия - (П): 17295.03 руб.");
     expected.push_back("ИТОГО с НДС 18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей"

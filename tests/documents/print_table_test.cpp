@@ -14,7 +14,7 @@ constexpr std::string_view kHeaderLine =
 
 TEST(PrintTable, EmptyEstimateIsHeaderAndEnd) {
     test::PricedEstimate e;
-    EXPECT_EQ(printTableText(e.table.table()), std::string(kHeaderLine) + "</table>\r\n");
+    EXPECT_EQ(printTableText(e.table().table()), std::string(kHeaderLine) + "</table>\r\n");
 }
 
 TEST(PrintTable, OneLinePerRowNumberedFromZero) {
@@ -22,7 +22,7 @@ TEST(PrintTable, OneLinePerRowNumberedFromZero) {
     e.add(0, 0);
     e.add(0, 0);
     EXPECT_EQ(
-        printTableText(e.table.table()),
+        printTableText(e.table().table()),
         test::concat(kHeaderLine,
                      "<tr> <!-- 0 --> <th> 1<th>1.1. Газооборудование потребителей без ГРУ "
                      "мощностью, мВт до 1,7<th>1<th>с=(10.578+0х1)х3.27х1x1<th>34.59006\r\n"_w,
@@ -64,10 +64,10 @@ TEST(PrintTable, StoredAsTheSharedValue) {
     test::PricedEstimate e;
     e.add(0, 0);
     SharedValues values;
-    buildPrintTable(e.table.table(), values);
-    EXPECT_EQ(values.text("таблица для печати"_w), printTableText(e.table.table()));
-    e.table.remove(0);
-    buildPrintTable(e.table.table(), values);
+    buildPrintTable(e.table().table(), values);
+    EXPECT_EQ(values.text("таблица для печати"_w), printTableText(e.table().table()));
+    e.estimator.remove(0);
+    buildPrintTable(e.table().table(), values);
     EXPECT_EQ(values.text("таблица для печати"_w), std::string(kHeaderLine) + "</table>\r\n");
 }
 
