@@ -3,15 +3,12 @@
 
 #include "common/cp1251.h"
 #include "common/number_text.h"
-#include "common/shared_values.h"
 #include "common/text_table.h"
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
+#include "documents/estimate_document.h"
 #include "documents/estimate_file.h"
-#include "documents/print_table.h"
-#include "engine/amount_in_words.h"
-#include "engine/cost_calculation.h"
-#include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "priced_estimate.h"
 
 #include <benchmark/benchmark.h>
@@ -26,13 +23,6 @@ namespace {
 
 using namespace vertix;
 
-struct Fields : InputFields {
-    std::optional<double> quantity() const override { return 1.0; }
-    std::optional<double> indexCoefficient() const override { return 3.27; }
-    std::optional<double> contractCoefficient() const override { return 1.0; }
-    std::string selectedItemText() const override { return {}; }
-};
-
 // An estimate of priced rows with the standard five columns.
 TextTable estimate(std::size_t rows) {
     return bench::pricedEstimate(
@@ -40,15 +30,10 @@ TextTable estimate(std::size_t rows) {
         "с=(10.578+0х1)х3.27х1x1"_w);
 }
 
-// The engine's estimate table, which a load replaces and recomputes.
+// The program's estimator, whose table a load replaces and recomputes.
 struct Engine {
     TextTable matrix{'='};
-    Fields fields;
-    SharedValues shared;
-    std::string wordsLine;
-    CostCalculation cost{matrix, fields, [](std::string_view, std::string_view) {}};
-    AmountInWords amount{[this](const std::string& l) { wordsLine = l; }};
-    EstimateTable table{cost, shared, {[this](double vat) { amount.receiveAmount(vat); }, nullptr}};
+    Estimator estimator{matrix};
 };
 
 class Folder {
@@ -81,7 +66,7 @@ void loadIntoEngine(const Folder& folder, Engine& engine) {
     LoadResult result = loadEstimate(folder.path());
     if (result.status != LoadResult::Status::Loaded)
         throw std::runtime_error("load failed");
-    engine.table.replaceAll(std::move(result.contents->table));
+    engine.estimator.replaceAll(std::move(result.contents->table));
 }
 
 // The floor: the same bytes written and read back with nothing in between.
@@ -134,25 +119,15 @@ struct NullOpener : DocumentOpener {
 // A print request: the print table, then all 120 ticks of the document, written to disk.
 void BM_Document(benchmark::State& state) {
     Folder folder;
-    const TextTable table = estimate(static_cast<std::size_t>(state.range(0)));
-    SharedValues shared;
-    shared.set(kTotalName, 34590.06);
-    shared.set(kStageTotalName, 17295.03);
-    shared.set(kStageTextName, std::string("(П)"_w));
-    const std::string words(
-        "18% 20408 руб.14 коп.(двадцать тысяч четыреста восемь рублей  14 коп.)"_w);
+    Engine engine;
+    engine.estimator.replaceAll(estimate(static_cast<std::size_t>(state.range(0))));
     NullTimer timer;
     FolderDocumentWriter writer([&folder] { return folder.path(); });
     NullOpener opener;
     DocumentBuilder builder(documentTemplate(), timer, writer, opener);
-    builder.setSlotSource(2, [&] { return shared.text(kTotalName); });
-    builder.setSlotSource(3, [&] { return shared.text(kStageTotalName); });
-    builder.setSlotSource(4, [&] { return shared.text(kPrintTableValueName); });
-    builder.setSlotSource(5, [&] { return std::optional<std::string>(words); });
-    builder.setSlotSource(6, [&] { return shared.text(kStageTextName); });
+    connectDocumentSlots(builder, engine.estimator);
     for (auto _ : state) {
-        buildPrintTable(table, shared);
-        builder.startDocument();
+        printEstimate(engine.estimator, builder);
         while (timer.running)
             builder.tick();
     }

@@ -5,9 +5,8 @@
 #include "common/number_text.h"
 #include "common/shared_values.h"
 #include "common/text_table.h"
-#include "engine/amount_in_words.h"
-#include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "priced_estimate.h"
 
 #include <benchmark/benchmark.h>
@@ -21,14 +20,7 @@ using namespace vertix;
 
 constexpr std::size_t kRows = 100000;
 
-struct Fields : InputFields {
-    std::optional<double> quantity() const override { return 2.0; }
-    std::optional<double> indexCoefficient() const override { return 3.27; }
-    std::optional<double> contractCoefficient() const override { return 1.0; }
-    std::string selectedItemText() const override {
-        return std::string("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
-    }
-};
+const std::string kItem("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
 
 TextTable coefficients() {
     TextTable table('=');
@@ -40,47 +32,41 @@ TextTable coefficients() {
 
 // An estimate as a loaded file gives it: five columns, kRows priced rows.
 TextTable loadedEstimate() {
-    return bench::pricedEstimate(kRows, Fields().selectedItemText(), "2",
-                                 "с=(240.47+55.66х2)х3.27х1x1"_w);
+    return bench::pricedEstimate(kRows, kItem, "2", "с=(240.47+55.66х2)х3.27х1x1"_w);
 }
 
-// The parts as the program wires them: the results panel keeps the latest line and sum.
+// The program's estimator; the results panel keeps the latest sum.
 struct Program {
     TextTable matrix = coefficients();
-    Fields fields;
-    SharedValues shared;
-    std::string latestLine;
     double latestSum = 0.0;
-    CostCalculation cost{matrix, fields, nullptr};
-    AmountInWords amount{[this](const std::string& line) { latestLine = line; }};
-    EstimateTable table{cost,
-                        shared,
-                        {[this](double vat) { amount.receiveAmount(vat); },
-                         [this](double sum) { latestSum = sum; }}};
+    Estimator estimator{matrix, {nullptr, [this](double sum) { latestSum = sum; }, nullptr}};
 
     Program() {
-        cost.lookUp(1, 0);
-        table.replaceAll(loadedEstimate());
-        table.remove(std::nullopt); // numbers every row once, as the first delete would
+        estimator.chooseItem(1, 0, kItem);
+        estimator.setQuantity(2.0);
+        estimator.replaceAll(loadedEstimate());
+        estimator.remove(std::nullopt); // numbers every row once, as the first delete would
     }
+    const EstimateTable& table() const { return estimator.table(); }
 };
 
 void BM_AddRowTo100kEstimate(benchmark::State& state) {
     Program program;
     for (auto _ : state) {
-        program.table.add();
+        program.estimator.add();
         state.PauseTiming();
-        program.table.remove(program.table.rowCount() - 1); // back to kRows rows
+        program.estimator.remove(program.table().rowCount() - 1); // back to kRows rows
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(program.latestLine);
-    state.counters["rows"] = static_cast<double>(program.table.rowCount());
+    benchmark::DoNotOptimize(program.estimator.amountInWords());
+    benchmark::DoNotOptimize(program.latestSum);
+    state.counters["rows"] = static_cast<double>(program.table().rowCount());
 }
 BENCHMARK(BM_AddRowTo100kEstimate)->Unit(benchmark::kMicrosecond);
 
 void BM_SumCostTextsOf100kRows(benchmark::State& state) {
     Program program;
-    const TextTable& table = program.table.table();
+    const TextTable& table = program.table().table();
     for (auto _ : state) {
         double sum = 0.0;
         for (const TextTable::Row& row : table.rows())

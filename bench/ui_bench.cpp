@@ -8,8 +8,8 @@
 // is reported beside it.
 #include "common/cp1251.h"
 #include "common/text_table.h"
-#include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
+#include "engine/estimator.h"
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
 #include "ui/input_panel.h"
@@ -230,33 +230,20 @@ void BM_AddRow_ThroughWindow(benchmark::State& state) {
     QDir::setCurrent(start);
 }
 
-// The engine on its own, with fields that never change.
-struct FixedFields final : InputFields {
-    std::optional<double> quantity() const override { return 1.0; }
-    std::optional<double> indexCoefficient() const override { return 3.27; }
-    std::optional<double> contractCoefficient() const override { return 1.0; }
-    std::string selectedItemText() const override {
-        return std::string("1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w);
-    }
-};
-
+// The program's estimator on its own, with fields that never change.
 void BM_AddRow_EngineAlone(benchmark::State& state) {
     const PriceBook book;
-    const FixedFields fields;
-    CostCalculation cost(book.coefficientTable(), fields,
-                         [](std::string_view, std::string_view) {});
-    cost.lookUp(0, 0);
-    SharedValues shared;
-    EstimateTable table(cost, shared, {});
-    table.replaceAll(longEstimate(kLongEstimate));
-    table.add();
+    Estimator estimator(book.coefficientTable());
+    estimator.chooseItem(0, 0, kItem);
+    estimator.replaceAll(longEstimate(kLongEstimate));
+    estimator.add();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        table.add();
+        estimator.add();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["rows"] = static_cast<double>(table.rowCount());
+    state.counters["rows"] = static_cast<double>(estimator.table().rowCount());
 }
 
 } // namespace

@@ -13,7 +13,6 @@ class QLabel;
 
 namespace vertix {
 
-class EstimateTable;
 class MainMenu;
 class Platform;
 class PriceBook;
