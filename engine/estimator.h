@@ -45,8 +45,8 @@ private:
 // in the order the program runs them. Each publication of the totals writes "ИТОГО",
 // "Стадия проекта" and "ИТОГО с НДС 18%", hands the VAT total to the amount in words, whose line
 // is kept here and announced, and then announces the totals; an add or a delete renumbers the
-// rows after that. Nothing here knows about windows: the main window, the tests, the benchmarks
-// and any tool drive a whole estimate through this one object.
+// rows after that. Nothing here knows about windows, so the main window and a tool without one
+// drive an estimate through the same object.
 class Estimator {
 public:
     struct Notifications {
