@@ -55,6 +55,8 @@ private slots:
     void stageChangesCoefficientLabelAndTotals();
     void choosingASectionKeepsTheEstimate();
     void calculationFailureShowsTheInputError();
+    void fieldsReachTheEstimatorAsTheyStand_data();
+    void fieldsReachTheEstimatorAsTheyStand();
     void printMakesAndOpensTheDocument();
     void saveAndLoadThroughTheMenu();
     void cancelledOrRefusedSaveWritesNothing();
@@ -350,6 +352,40 @@ void MainWindowTest::calculationFailureShowsTheInputError() {
     QVERIFY(!m_platform->messages.isEmpty());
     QCOMPARE(m_platform->messages[0].text, QString("Проверьте правильность исходных данных!"));
     QCOMPARE(m_platform->messages[0].caption, QString("ОШИБКА!!!"));
+}
+
+void MainWindowTest::fieldsReachTheEstimatorAsTheyStand_data() {
+    QTest::addColumn<int>("field"); // 0 quantity, 1 index coefficient, 2 contract coefficient
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("quantity") << 0 << "2.5"
+                              << "2.5";
+    QTest::newRow("rejected letter undone") << 1 << "4x"
+                                            << "4";
+    QTest::newRow("unfinished has no number") << 2 << "1e"
+                                              << "1e";
+    QTest::newRow("emptied shows zero") << 0 << ""
+                                        << "0";
+}
+
+void MainWindowTest::fieldsReachTheEstimatorAsTheyStand() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    NumberField* const fields[] = {input().quantityField(), input().indexField(),
+                                   input().contractField()};
+    NumberField* typedInto = fields[field];
+    typedInto->selectAll();
+    QTest::keyClick(typedInto, Qt::Key_Backspace); // an emptied field shows "0"
+    typedInto->selectAll();
+    QTest::keyClicks(typedInto, typed);
+    QCOMPARE(typedInto->text(), shown);
+
+    const EstimateInputs& inputs = m_window->estimator().inputs();
+    const std::optional<double> passed[] = {inputs.quantity(), inputs.indexCoefficient(),
+                                            inputs.contractCoefficient()};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(passed[i], fields[i]->number());
 }
 
 void MainWindowTest::printMakesAndOpensTheDocument() {
