@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utf8.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -55,31 +57,18 @@ template <Utf8Literal L> struct Cp1251Literal {
         return count;
     }
     static constexpr std::array<char, length() + 1> convert() {
+        constexpr std::string_view text(L.bytes, sizeof(L.bytes) - 1);
         std::array<char, length() + 1> out{};
         std::size_t o = 0;
-        for (std::size_t i = 0; i + 1 < sizeof(L.bytes);) {
-            const auto b = static_cast<unsigned char>(L.bytes[i]);
-            char32_t cp = 0;
-            int extra = 0;
-            if (b < 0x80) {
-                cp = b;
-            } else if ((b & 0xE0) == 0xC0) {
-                cp = b & 0x1F;
-                extra = 1;
-            } else if ((b & 0xF0) == 0xE0) {
-                cp = b & 0x0F;
-                extra = 2;
-            } else {
-                cp = b & 0x07;
-                extra = 3;
-            }
-            ++i;
-            for (int k = 0; k < extra; ++k, ++i)
-                cp = (cp << 6) | (static_cast<unsigned char>(L.bytes[i]) & 0x3F);
-            const int byte = cp1251ByteOf(cp);
+        for (std::size_t i = 0; i < text.size();) {
+            const Utf8Char c = decodeUtf8(text, i);
+            if (c.length == 0)
+                throw "malformed UTF-8"; // fails the compilation
+            const int byte = cp1251ByteOf(c.codePoint);
             if (byte < 0)
                 throw "character outside Windows-1251"; // fails the compilation
             out[o++] = static_cast<char>(byte);
+            i += c.length;
         }
         return out;
     }

@@ -33,6 +33,12 @@ std::optional<std::int64_t> textToExactInt64(std::string_view text);
 // The nearest integer, a tie going to the even one.
 double roundHalfEven(double value);
 
+// Whether a value lies within the 32-bit integer range, so that a whole one converts to
+// std::int32_t exactly; NaN does not.
+constexpr bool fitsInt32(double value) {
+    return value >= -2147483648.0 && value <= 2147483647.0;
+}
+
 // step times the quotient value / step brought to the nearest integer (ties to even).
 double roundToStep(double value, double step);
 

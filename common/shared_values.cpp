@@ -1,15 +1,12 @@
 #include "common/shared_values.h"
 
+#include "common/ascii_case.h"
 #include "common/number_text.h"
 
 namespace vertix {
 
 std::string SharedValues::key(std::string_view name) {
-    std::string k(name);
-    for (char& c : k)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return k;
+    return lowerAscii(name);
 }
 
 void SharedValues::set(std::string_view name, SharedValue value) {

@@ -1,5 +1,7 @@
 #include "common/text_table.h"
 
+#include <algorithm>
+
 namespace vertix {
 
 std::string columnSpec(std::string_view title, int width, Alignment alignment) {
@@ -58,8 +60,10 @@ std::string TextTable::rowText(std::size_t row) const {
     return text;
 }
 
-TextTable::Row TextTable::splitRowText(std::string_view text, char separator) {
+TextTable::Row TextTable::splitRowText(std::string_view text, char separator,
+                                       std::size_t expectedCells) {
     Row cells;
+    cells.reserve(std::max<std::size_t>(expectedCells, 1));
     std::size_t start = 0;
     for (;;) {
         const std::size_t pos = text.find(separator, start);

@@ -31,7 +31,6 @@ public:
 
     void addColumn(std::string title, int width, Alignment alignment);
     void addColumn(Column column);
-    void clearColumns() { m_columns.clear(); }
     std::size_t columnCount() const { return m_columns.size(); }
     const Column& column(std::size_t index) const { return m_columns[index]; }
     const std::vector<Column>& columns() const { return m_columns; }
@@ -41,9 +40,10 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     void addRow(Row row) { m_rows.push_back(std::move(row)); }
     // Cuts the text at every separator: "a;;b" gives three cells, "a;" two, "" one.
-    void addRowText(std::string_view text) { m_rows.push_back(splitRowText(text, m_separator)); }
+    void addRowText(std::string_view text) {
+        m_rows.push_back(splitRowText(text, m_separator, m_columns.size()));
+    }
     void removeRow(std::size_t index);
-    void clearRows() { m_rows.clear(); }
     void reserveRows(std::size_t count) { m_rows.reserve(count); }
 
     // A cell outside the columns or the rows is no value; a cell never set is the empty text.
@@ -55,7 +55,8 @@ public:
     // the last cell.
     std::string rowText(std::size_t row) const;
 
-    static Row splitRowText(std::string_view text, char separator);
+    // A row usually has one cell per column, so room for expectedCells is made at once.
+    static Row splitRowText(std::string_view text, char separator, std::size_t expectedCells = 1);
 
 private:
     char m_separator;

@@ -30,7 +30,6 @@ public:
     void tick();
 
     bool isRunning() const { return m_running; }
-    Phase phase() const { return m_phase; }
 
 private:
     static int advance(int& step);

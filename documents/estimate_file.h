@@ -17,8 +17,9 @@ inline constexpr std::string_view kEstimateFileName = "Vertix.vtx";
 
 std::filesystem::path estimateFilePath(const std::filesystem::path& folder);
 
-// The four colours an old-style header may carry in front of its column specifications
-// (text, text background, background, fourth), in the order they appear.
+// The four colours a header may carry in front of its column specifications (text, text
+// background, background, fourth), in the order they appear. The program reads them but never
+// writes them.
 using TableColours = std::array<std::int32_t, 4>;
 
 // What a file's bytes make of an estimate table (separator ';').

@@ -27,8 +27,8 @@ std::string_view takeField(std::string_view& rest, char separator) {
     return field;
 }
 
-// A header line may start with four "#"-separated colours (an old layout); a header without
-// "#" is all column specifications.
+// A header line may start with four "#"-separated colours; a header without "#", as the
+// program writes it, is all column specifications.
 std::string_view specificationText(std::string_view line, std::optional<TableColours>& colours) {
     const std::size_t first = line.find('#');
     const std::string_view f1 = line.substr(0, first);
@@ -110,21 +110,6 @@ void addColumns(TextTable& table, std::string_view specifications) {
     flush();
 }
 
-// The line with ";" appended, cut at every ";": "a;b" two cells, "a;" two, "" one. A row
-// usually has one cell per column, so that much room is made at once.
-TextTable::Row rowCells(std::string_view line, std::size_t expectedCells) {
-    TextTable::Row cells;
-    cells.reserve(std::max<std::size_t>(expectedCells, 1));
-    std::size_t start = 0;
-    for (std::size_t pos = line.find(';'); pos != std::string_view::npos;
-         pos = line.find(';', start)) {
-        cells.emplace_back(line.substr(start, pos - start));
-        start = pos + 1;
-    }
-    cells.emplace_back(line.substr(start));
-    return cells;
-}
-
 } // namespace
 
 void EstimateFileReader::feed(std::string_view piece) {
@@ -179,7 +164,7 @@ void EstimateFileReader::takeLine(std::string_view line) {
         m_hasHeader = true;
         return;
     }
-    m_contents.table.addRow(rowCells(line, m_contents.table.columnCount()));
+    m_contents.table.addRowText(line);
 }
 
 } // namespace vertix

@@ -1,9 +1,7 @@
 #include "engine/cost_calculation.h"
 
 #include "common/number_text.h"
-
-#include <algorithm>
-#include <array>
+#include "common/placeholders.h"
 
 namespace vertix {
 namespace {
@@ -18,26 +16,6 @@ ArgumentValue optionalText(const std::optional<std::string>& text) {
 
 std::string optionalNumberText(std::optional<double> value) {
     return value ? numberToText(*value) : std::string();
-}
-
-// Replaces "%1" ... "%9" by the given texts where the placeholder is not followed by another
-// digit; the inserted texts are not scanned again.
-std::string fillPlaceholders(std::string_view pattern, const std::array<std::string, 6>& values) {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    std::string line;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const bool isPlaceholder = pattern[i] == '%' && i + 1 < pattern.size() &&
-                                   pattern[i + 1] >= '1' &&
-                                   pattern[i + 1] <= static_cast<char>('0' + values.size()) &&
-                                   !(i + 2 < pattern.size() && isDigit(pattern[i + 2]));
-        if (isPlaceholder) {
-            line += values[static_cast<std::size_t>(pattern[i + 1] - '1')];
-            ++i;
-        } else {
-            line += pattern[i];
-        }
-    }
-    return line;
 }
 
 } // namespace
@@ -86,16 +64,14 @@ void CostCalculation::lookUp(long long section, long long item) {
 }
 
 void CostCalculation::buildFormulaLine() {
-    const std::optional<double> quantity = m_fields.quantity();
-    const std::array<std::string, 6> values{
-        m_a.value_or(std::string()),
-        m_b.value_or(std::string()),
-        optionalNumberText(quantity),
-        optionalNumberText(m_fields.indexCoefficient()),
-        m_bPresent ? std::string("1") : optionalNumberText(quantity),
-        optionalNumberText(m_fields.contractCoefficient()),
-    };
-    m_formulaLine = fillPlaceholders(kFormulaLineTemplate, values);
+    const std::string quantity = optionalNumberText(m_fields.quantity());
+    const std::string index = optionalNumberText(m_fields.indexCoefficient());
+    const std::string contract = optionalNumberText(m_fields.contractCoefficient());
+    const std::string_view a = m_a ? std::string_view(*m_a) : std::string_view();
+    const std::string_view b = m_b ? std::string_view(*m_b) : std::string_view();
+    m_formulaLine = fillPlaceholders(
+        kFormulaLineTemplate,
+        {a, b, quantity, index, m_bPresent ? std::string_view("1") : quantity, contract});
 }
 
 bool CostCalculation::calculate() {

@@ -35,8 +35,8 @@ public:
         std::function<void(std::string_view message, std::string_view caption)>;
 
     static constexpr std::string_view kCostFormula = "(%1 + %2 *%3) * %4 *%5 *%6";
-    // First letter Cyrillic "с", three Cyrillic "х", the last sign a Latin "x": the line is
-    // shown as it always was.
+    // First letter Cyrillic "с", three Cyrillic "х", the last sign a Latin "x": the line shows
+    // these exact characters.
     static constexpr std::string_view kFormulaLineTemplate = "с=(%1+%2х%3)х%4х%5x%6"_w;
     static constexpr double kCostStep = 0.00001;
 

@@ -73,10 +73,10 @@ void EstimateTable::replaceAll(TextTable loaded) {
 }
 
 void EstimateTable::changeStage(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= kStageTexts.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= kStages.size())
         return;
     m_stageIndex = index;
-    m_shared.set(kStageTextName, std::string(kStageTexts[static_cast<std::size_t>(index)]));
+    m_shared.set(kStageTextName, std::string(kStages[static_cast<std::size_t>(index)].code));
     recompute();
 }
 

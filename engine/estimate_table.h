@@ -62,9 +62,19 @@ public:
         {"Стоимость (тыс.руб)"_w, 140},
     }};
 
-    // Stage list entries and the factors of the hidden list that follows them.
-    static constexpr std::array<std::string_view, 3> kStageTexts{"(П)"_w, "(Р)"_w, "(РП)"_w};
-    static constexpr std::array<double, 3> kStageFactors{500.0, 1000.0, 1250.0};
+    // The project stages in the order of the stage list: its entry (also the shared stage
+    // text), the factor of the hidden list that follows it, and the coefficient shown beside
+    // the stage total.
+    struct Stage {
+        std::string_view code;
+        double factor;
+        std::string_view coefficientLabel;
+    };
+    static constexpr std::array<Stage, 3> kStages{{
+        {"(П)"_w, 500.0, "(П) К=0.5"_w},
+        {"(Р)"_w, 1000.0, "(Р) К=1"_w},
+        {"(РП)"_w, 1250.0, "(РП) К=1.25"_w},
+    }};
 
     // Where every publication goes, in this order.
     struct Outputs {
@@ -102,7 +112,7 @@ public:
 
     double runningSum() const { return m_runningSum; }
     int stageIndex() const { return m_stageIndex; }
-    double stageFactor() const { return kStageFactors[static_cast<std::size_t>(m_stageIndex)]; }
+    double stageFactor() const { return kStages[static_cast<std::size_t>(m_stageIndex)].factor; }
 
 private:
     void appendRow(TextTable::Row row);

@@ -173,7 +173,7 @@ std::optional<double> ask(const ArgumentSource& source, std::optional<double> pa
 // A table index: the nearest 32-bit integer, ties to even.
 std::optional<std::int32_t> tableIndex(double v) {
     const double whole = roundHalfEven(v);
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
+    if (!fitsInt32(whole))
         return std::nullopt;
     return static_cast<std::int32_t>(whole);
 }

@@ -98,7 +98,7 @@ void FormulaEvaluator::fail(int kind) {
 void FormulaEvaluator::deliverInteger(double value) {
     const double whole = roundHalfEven(value);
     // A value beyond 32 bits has no integer result: an overflow, not a wrapped number.
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+    if (!fitsInt32(whole)) {
         fail(kCalculationError);
         return;
     }

@@ -54,7 +54,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> integerOperands(double l, d
 
 double formulaPower(double x, double y) {
     // Only exponents within 32 bits take the integral road.
-    if (y >= -2147483648.0 && y <= 2147483647.0 && roundHalfEven(y) == y) {
+    if (fitsInt32(y) && roundHalfEven(y) == y) {
         const auto n = static_cast<std::int64_t>(y);
         if (n > 0)
             return raiseToWhole(x, n);

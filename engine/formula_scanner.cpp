@@ -1,5 +1,6 @@
 #include "engine/formula_scanner.h"
 
+#include "common/ascii_case.h"
 #include "common/number_text.h"
 
 namespace vertix {
@@ -8,10 +9,7 @@ bool identifierIs(std::string_view identifier, std::string_view lowered) {
     if (identifier.size() != lowered.size())
         return false;
     for (std::size_t i = 0; i < identifier.size(); ++i) {
-        char c = identifier[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowered[i])
+        if (lowerAscii(identifier[i]) != lowered[i])
             return false;
     }
     return true;

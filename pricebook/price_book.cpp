@@ -10,7 +10,7 @@
 namespace vertix {
 namespace {
 
-// Short lists that never had a resource of their own.
+// Short lists that have no resource of their own.
 constexpr std::string_view kSection2[] = {
     "2.1. Автономные источники тепла (АИТ) теплопроизводительностью, мВт от 0,5 до 5"_w,
     "2.2. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 5 до 10"_w,

@@ -1,6 +1,7 @@
 #include "resources/embed_text.h"
 
 #include "common/cp1251.h"
+#include "common/utf8.h"
 
 #include <cstdio>
 
@@ -8,46 +9,6 @@ namespace vertix {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-struct DecodedChar {
-    char32_t codePoint = 0;
-    std::size_t length = 0; // 0 when the bytes are not well-formed UTF-8
-};
-
-DecodedChar decodeUtf8(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t extra = 0;
-    char32_t codePoint = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        codePoint = lead & 0x1F;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        codePoint = lead & 0x0F;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        codePoint = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        return {};
-    }
-    if (at + extra >= text.size())
-        return {};
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return {};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF)
-        return {}; // overlong forms and values beyond Unicode
-    return {codePoint, extra + 1};
-}
 
 std::string codePointName(char32_t codePoint) {
     char name[16];
@@ -87,7 +48,7 @@ EmbedResult embedText(std::string_view utf8) {
         if (utf8[at] == '\0')
             return failure(EmbedError::Kind::NulByte, line,
                            "NUL byte (it would end the resource early)");
-        const DecodedChar decoded = decodeUtf8(utf8, at);
+        const Utf8Char decoded = decodeUtf8(utf8, at);
         if (decoded.length == 0)
             return failure(EmbedError::Kind::MalformedUtf8, line, "malformed UTF-8");
         const int byte = detail::cp1251ByteOf(decoded.codePoint);

@@ -17,7 +17,6 @@ public:
     void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
     void start() override { m_timer.start(); }
     void stop() override { m_timer.stop(); }
-    bool isActive() const { return m_timer.isActive(); }
 
 private:
     QTimer m_timer;

@@ -76,8 +76,8 @@ void InputPanel::buildLists() {
 
     widgets::label(this, {830, 20, 98, 17}, QStringLiteral("Стадия проекта"), look::kBlue);
     m_stages = list(this, {830, 33, 155, 21}, look::kNavy);
-    for (std::string_view stage : EstimateTable::kStageTexts)
-        m_stages->addItem(toQString(stage));
+    for (const EstimateTable::Stage& stage : EstimateTable::kStages)
+        m_stages->addItem(toQString(stage.code));
 
     widgets::label(this, {5, 59, 349, 17},
                    QStringLiteral("Данные для расчета сметной стоимости проектирования"),

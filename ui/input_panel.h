@@ -49,7 +49,7 @@ public:
     QTableView* grid() const { return m_grid; }
     TableButtonsPanel* buttonsPanel() const { return m_buttons; }
 
-    // Colours an old-style estimate file may carry for the grid (Windows 0x00BBGGRR values):
+    // Colours a loaded estimate file may carry for the grid (Windows 0x00BBGGRR values):
     // text, text background, background.
     void applyGridColours(int text, int textBackground, int background);
 

@@ -51,10 +51,4 @@ void setBackground(QWidget* widget, const QColor& background) {
     widget->setAutoFillBackground(true);
 }
 
-void setListColours(QWidget* list, const QColor& text, const QColor& face) {
-    // The style draws a list's face as a shaded button; only a style sheet gives it a colour.
-    list->setStyleSheet(QStringLiteral("QComboBox { color: %1; background-color: %2; }")
-                            .arg(text.name(), face.name()));
-}
-
 } // namespace vertix::look

@@ -36,7 +36,5 @@ QFont serifFont();
 void setColours(QWidget* widget, const QColor& text, const QColor& background);
 // Only the background of a container: buttons inside keep the desktop's button face.
 void setBackground(QWidget* widget, const QColor& background);
-// A drop-down list's text and face colour.
-void setListColours(QWidget* list, const QColor& text, const QColor& face);
 
 } // namespace vertix::look

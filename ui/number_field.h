@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/number_entry.h"
+
 #include <QLineEdit>
 
 #include <optional>
@@ -7,20 +9,21 @@
 namespace vertix {
 
 // A single-line field that holds number text only: every change is judged at once, and one
-// that cannot become a number is undone, the last valid text and caret coming back.
+// that cannot become a number is undone, the last valid text and caret coming back. The
+// judging and the state live in a NumberEntry; the widget only shows them.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
     NumberField(const QString& initialText, QWidget* parent);
 
     // No number while the text is unfinished ("-", "1e").
-    std::optional<double> number() const;
+    std::optional<double> number() const { return m_entry.number(); }
+    const NumberEntry& entry() const { return m_entry; }
 
 private:
     void judgeChange();
 
-    QString m_lastValidText;
-    int m_lastValidCaret = 0;
+    NumberEntry m_entry;
     bool m_restoring = false;
 };
 

@@ -9,9 +9,4 @@ QString toQString(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string toCp1251(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
 } // namespace vertix

@@ -17,22 +17,9 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include <array>
-
 namespace vertix {
 
 namespace {
-
-struct StageCoefficient {
-    std::string_view code;
-    const char* label;
-};
-// The stage codes, in the order they are compared, and the coefficient shown for each.
-constexpr std::array<StageCoefficient, 3> kStageCoefficients{{
-    {"(П)"_w, "(П) К=0.5"},
-    {"(Р)"_w, "(Р) К=1"},
-    {"(РП)"_w, "(РП) К=1.25"},
-}};
 
 QString sharedText(const SharedValues& shared, std::string_view name) {
     return toQString(shared.text(name).value_or(std::string()));
@@ -79,7 +66,7 @@ void ResultsPanel::buildButtons() {
         new GradientProgressBar(kProgressMaximum, look::kSky, look::kSky, look::kNavy, this);
     m_progressBar->setGeometry(5, 60, 505, 35);
 
-    // The coefficients have no window of their own yet; the button stays disabled for good.
+    // The coefficients have no window of their own; the button is shown but stays disabled.
     m_coefficientsButton =
         widgets::button(this, {525, 60, 105, 35}, QStringLiteral("Коэффициенты"));
     m_coefficientsButton->setEnabled(false);
@@ -94,7 +81,8 @@ void ResultsPanel::buildValues() {
     widgets::label(this, {670, 47, 106, 17}, QStringLiteral("Стадия проекта -"),
                    look::kActiveCaption);
     m_coefficientLabel =
-        widgets::label(this, {780, 47, 76, 17}, QStringLiteral("(П) К=0.5"), look::kBlue);
+        widgets::label(this, {780, 47, 76, 17},
+                       toQString(EstimateTable::kStages[0].coefficientLabel), look::kBlue);
     m_stageAmountBox = widgets::valueBox(this, {861, 45, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 47, 28, 17}, roubles, look::kGrey);
 
@@ -125,9 +113,9 @@ void ResultsPanel::showStageCoefficient() {
     const auto* code = std::get_if<std::string>(&stage);
     if (!code)
         return;
-    for (const StageCoefficient& entry : kStageCoefficients)
-        if (*code == entry.code) {
-            m_coefficientLabel->setText(QString::fromUtf8(entry.label));
+    for (const EstimateTable::Stage& stage : EstimateTable::kStages)
+        if (*code == stage.code) {
+            m_coefficientLabel->setText(toQString(stage.coefficientLabel));
             return;
         }
 }

@@ -27,6 +27,7 @@ TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToCp1251("\xFF\xC3"), "??");
     EXPECT_EQ(utf8ToCp1251("\xE2\x82"), "??");
     EXPECT_EQ(utf8ToCp1251("\xC0\x80"), "??") << "overlong encodings are refused";
+    EXPECT_EQ(utf8ToCp1251("\xED\xA0\x80"), "???") << "an encoded surrogate is malformed";
     EXPECT_EQ(cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
 }
 

@@ -130,6 +130,24 @@ TEST(TextToInt, ReadsSignAndLeadingDigits) {
     EXPECT_EQ(textToInt64(std::string(100000, '9')), std::numeric_limits<std::int64_t>::max());
 }
 
+TEST(FitsInt32, HoldsExactlyTheThirtyTwoBitRange) {
+    const struct {
+        double value;
+        bool fits;
+    } cases[] = {
+        {0.0, true},
+        {2147483647.0, true},
+        {-2147483648.0, true},
+        {2147483648.0, false},
+        {-2147483649.0, false},
+        {2147483647.5, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitsInt32(c.value), c.fits) << c.value;
+}
+
 TEST(Rounding, GoesToTheNearestStepTiesToEven) {
     EXPECT_EQ(roundHalfEven(2.5), 2);
     EXPECT_EQ(roundHalfEven(3.5), 4);

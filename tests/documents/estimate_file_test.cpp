@@ -19,7 +19,7 @@ std::string crlf(std::string_view line) {
     return std::string(line) + "\r\n";
 }
 
-// --- the bytes a save writes ------------------------------------------------------------------
+// The bytes a save writes.
 
 TEST(EstimateFileText, EmptyEstimateIsTheHeaderOnly) {
     test::PricedEstimate e;
@@ -47,7 +47,7 @@ TEST(EstimateFileText, StoredSpecificationsAreWrittenAsTheyWereRead) {
     EXPECT_EQ(estimateFileText(loaded.table), "A=0050=img=01;B=150==0;\r\nx;y\r\n");
 }
 
-// --- what a file's bytes give -----------------------------------------------------------------
+// What a file's bytes give.
 
 struct ParseCase {
     const char* name;
@@ -172,7 +172,7 @@ TEST(ParseEstimateFile, HostileInputStaysBounded) {
     EXPECT_NO_THROW(parseEstimateFile(binary));
 }
 
-// --- saving and loading in a folder ------------------------------------------------------------
+// Saving and loading in a folder.
 
 TEST(EstimateFile, SaveThenLoadRestoresTheEstimateAndItsTotals) {
     TempFolder folder;

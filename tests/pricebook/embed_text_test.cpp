@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OverlongNul", "\xC0\x80", EmbedError::Kind::MalformedUtf8, 1},
         FaultCase{"StrayContinuation", "a\r\n\r\n\x80", EmbedError::Kind::MalformedUtf8, 3},
         FaultCase{"Latin1Byte", "a\n\xFF", EmbedError::Kind::MalformedUtf8, 2},
+        FaultCase{"EncodedSurrogate", "a\n\xED\xA0\x80", EmbedError::Kind::MalformedUtf8, 2},
         FaultCase{"Emoji", "a\nb\n\xF0\x9F\x98\x80", EmbedError::Kind::NotInCodePage, 3},
         FaultCase{"GreekLetter", "\xCE\xB1", EmbedError::Kind::NotInCodePage, 1},
         FaultCase{"NulByte", std::string("a\rb\0c", 5), EmbedError::Kind::NulByte, 2}),

@@ -1,4 +1,3 @@
-#include "common/number_text.h"
 #include "ui/number_field.h"
 
 #include <QTest>
@@ -19,6 +18,8 @@ private slots:
     void typingAfterAnUnfinishedEntry();
 };
 
+// The rule itself is tested on NumberEntry (tests/common); these rows show the widget applying
+// each verdict, and a non-ASCII QString reaching the rule as bytes it rejects.
 void NumberFieldTest::replacingTheText_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("entered");
@@ -35,61 +36,12 @@ void NumberFieldTest::replacingTheText_data() {
     QTest::newRow("lone minus is unfinished") << "1"
                                               << "-"
                                               << "-" << none;
-    QTest::newRow("lone plus is unfinished") << "1"
-                                             << "+"
-                                             << "+" << none;
-    QTest::newRow("lone point is unfinished") << "1"
-                                              << "."
-                                              << "." << none;
-    QTest::newRow("open exponent is unfinished") << "1"
-                                                 << "1e"
-                                                 << "1e" << none;
-    QTest::newRow("open signed exponent is unfinished") << "1"
-                                                        << "1e-"
-                                                        << "1e-" << none;
-    QTest::newRow("trailing point is complete") << "1"
-                                                << "2."
-                                                << "2." << std::optional(2.0);
-    QTest::newRow("exponent with sign") << "1"
-                                        << "2.5e+3"
-                                        << "2.5e+3" << std::optional(2500.0);
     QTest::newRow("capital exponent is lowered") << "1"
                                                  << "1E2"
                                                  << "1E2" << std::optional(100.0);
-    QTest::newRow("exponent") << "1"
-                              << "1e-2"
-                              << "1e-2" << std::optional(0.01);
-    QTest::newRow("blanks inside the exponent")
-        << "1"
-        << "1e - 2"
-        << "1e - 2" << std::optional(vertix::textToNumber("1e - 2"));
-    QTest::newRow("trailing blank") << "1"
-                                    << "7 "
-                                    << "7 " << std::optional(7.0);
-    QTest::newRow("leading point") << "1"
-                                   << "+.5"
-                                   << "+.5" << std::optional(0.5);
-    QTest::newRow("negative") << "1"
-                              << "-12.25"
-                              << "-12.25" << std::optional(-12.25);
-    QTest::newRow("leading blank refused") << "1"
-                                           << " 1"
-                                           << "1" << std::optional(1.0);
-    QTest::newRow("text after exponent refused") << "1"
-                                                 << "1e5x"
-                                                 << "1" << std::optional(1.0);
-    QTest::newRow("letters refused") << "3.27"
-                                     << "abc"
-                                     << "3.27" << std::optional(3.27);
     QTest::newRow("Cyrillic refused") << "1"
                                       << "два"
                                       << "1" << std::optional(1.0);
-    QTest::newRow("blank before exponent mark") << "1"
-                                                << "1 e2"
-                                                << "1 e2" << std::optional(100.0);
-    QTest::newRow("two signs refused") << "1"
-                                       << "--1"
-                                       << "1" << std::optional(1.0);
 }
 
 // Replacing the whole text in one change, as a paste over a selection does.
@@ -118,6 +70,7 @@ void NumberFieldTest::rejectedKeyBringsBackLastValidCaret() {
     QTest::keyClick(&field, Qt::Key_Comma);
     QCOMPARE(field.text(), QString("125"));
     QCOMPARE(field.cursorPosition(), 3);
+    QCOMPARE(field.entry().lastValidText(), std::string("125"));
     QTest::keyClicks(&field, "0");
     QCOMPARE(field.text(), QString("1250"));
 }

@@ -1,5 +1,6 @@
-#include "ui/number_entry.h"
+#include "common/number_entry.h"
 
+#include "common/ascii_case.h"
 #include "common/number_text.h"
 
 namespace vertix {
@@ -53,17 +54,7 @@ bool takeMantissa(Scanner& s) {
     return !(leadingPoint && digits == 0 && !point && fraction == 0);
 }
 
-} // namespace
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool isCompleteNumber(std::string_view lowered) {
+bool isCompleteLoweredNumber(std::string_view lowered) {
     Scanner s(lowered);
     s.takeSign();
     if (!takeMantissa(s))
@@ -79,22 +70,64 @@ bool isCompleteNumber(std::string_view lowered) {
     return s.takeDigits() > 0 && s.atEnd();
 }
 
+} // namespace
+
+bool isCompleteNumber(std::string_view text) {
+    return isCompleteLoweredNumber(lowerAscii(text));
+}
+
 EntryVerdict judgeEntry(std::string_view text) {
     const std::string lowered = lowerAscii(text);
-    if (isCompleteNumber(lowered))
+    if (isCompleteLoweredNumber(lowered))
         return EntryVerdict::Complete;
     if (lowered.empty())
         return EntryVerdict::Empty;
-    if (isCompleteNumber(lowered + "0"))
+    if (isCompleteLoweredNumber(lowered + "0"))
         return EntryVerdict::Unfinished;
     return EntryVerdict::Rejected;
 }
 
 std::optional<double> entryNumber(std::string_view text) {
     const std::string lowered = lowerAscii(text);
-    if (!isCompleteNumber(lowered))
+    if (!isCompleteLoweredNumber(lowered))
         return std::nullopt;
     return textToNumber(lowered);
+}
+
+NumberEntry::NumberEntry(std::string initialText)
+    : m_text(std::move(initialText)), m_caret(static_cast<int>(m_text.size())) {
+    keepAsValid();
+}
+
+EntryVerdict NumberEntry::change(std::string_view text, int caret) {
+    const EntryVerdict verdict = judgeEntry(text);
+    switch (verdict) {
+    case EntryVerdict::Complete:
+        m_text = text;
+        m_caret = caret;
+        keepAsValid();
+        break;
+    case EntryVerdict::Unfinished:
+        m_text = text;
+        m_caret = caret;
+        break;
+    case EntryVerdict::Empty:
+        // The caret follows the "0", as it does after any text the field is given.
+        m_text = "0";
+        m_caret = 1;
+        keepAsValid();
+        break;
+    case EntryVerdict::Rejected:
+        m_text = m_lastValidText;
+        m_caret = m_lastValidCaret;
+        break;
+    }
+    return verdict;
+}
+
+void NumberEntry::keepAsValid() {
+    m_lastValidText = m_text;
+    m_lastValidCaret = m_caret;
 }
 
 } // namespace vertix
