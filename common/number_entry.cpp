@@ -54,7 +54,7 @@ bool takeMantissa(Scanner& s) {
     return !(leadingPoint && digits == 0 && !point && fraction == 0);
 }
 
-bool isCompleteLoweredNumber(std::string_view lowered) {
+bool isCompleteNumber(std::string_view lowered) {
     Scanner s(lowered);
     s.takeSign();
     if (!takeMantissa(s))
@@ -72,24 +72,20 @@ bool isCompleteLoweredNumber(std::string_view lowered) {
 
 } // namespace
 
-bool isCompleteNumber(std::string_view text) {
-    return isCompleteLoweredNumber(lowerAscii(text));
-}
-
 EntryVerdict judgeEntry(std::string_view text) {
     const std::string lowered = lowerAscii(text);
-    if (isCompleteLoweredNumber(lowered))
+    if (isCompleteNumber(lowered))
         return EntryVerdict::Complete;
     if (lowered.empty())
         return EntryVerdict::Empty;
-    if (isCompleteLoweredNumber(lowered + "0"))
+    if (isCompleteNumber(lowered + "0"))
         return EntryVerdict::Unfinished;
     return EntryVerdict::Rejected;
 }
 
 std::optional<double> entryNumber(std::string_view text) {
     const std::string lowered = lowerAscii(text);
-    if (!isCompleteLoweredNumber(lowered))
+    if (!isCompleteNumber(lowered))
         return std::nullopt;
     return textToNumber(lowered);
 }

@@ -14,11 +14,10 @@ enum class EntryVerdict {
     Rejected,   // the last valid text and caret come back
 };
 
-// An optional sign; a "." or digit, digits, an optional "." and digits (not "." alone); blanks;
-// then the end, or "e", blanks, an optional sign, blanks and digits that end the text. The text
-// is read with A-Z lowered, so "1E2" is complete too.
-bool isCompleteNumber(std::string_view text);
-
+// Complete: an optional sign; a "." or digit, digits, an optional "." and digits (not "."
+// alone); blanks; then the end, or "e", blanks, an optional sign, blanks and digits that end the
+// text. The text is read with A-Z lowered, so "1E2" is complete too. Unfinished: complete once
+// a "0" is appended.
 EntryVerdict judgeEntry(std::string_view text);
 
 // The number of a complete entry, read by the text-to-number rule; none otherwise.
