@@ -275,7 +275,7 @@ TEST(CoefficientMatrix, FilledCellsArePlainDecimals) {
         }
 }
 
-// --- provenance --------------------------------------------------------------------------
+// Where every item's values come from, checked against the successor editions' tables.
 
 // The book's own cells: rows 0, 3 and 34 and b of item 1.2 (column, row).
 bool isQuotedCell(int column, int row) {
@@ -466,7 +466,7 @@ TEST(PriceBookProvenance, ReconstructedCellsAreTheSuccessorsValuesDividedBy165) 
     EXPECT_GT(checked, 0);
 }
 
-// --- ranges -------------------------------------------------------------------------------
+// The items' ranges and how the prices of neighbouring ranges meet.
 
 // An item's range as its text states it ("до 1,7", "св. 1,7 до 8", "от 5 до 10", "св. 600"),
 // and the text around it, which names the object.
