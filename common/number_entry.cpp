@@ -1,15 +1,12 @@
 #include "common/number_entry.h"
 
-#include "common/ascii_case.h"
+#include "common/ascii.h"
 #include "common/number_text.h"
 
 namespace vertix {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -29,7 +26,7 @@ public:
     bool takeSign() { return take('+') || take('-'); }
     std::size_t takeDigits() {
         const std::size_t start = m_pos;
-        while (!atEnd() && isDigit(m_text[m_pos]))
+        while (!atEnd() && isAsciiDigit(m_text[m_pos]))
             ++m_pos;
         return m_pos - start;
     }

@@ -1,5 +1,7 @@
 #include "common/number_text.h"
 
+#include "common/ascii.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,10 +9,6 @@
 namespace vertix {
 
 namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // 10^n for n >= 0 by repeated squaring: exact up to 10^22, infinity once out of range.
 double powerOfTen(std::uint64_t n) {
@@ -51,7 +49,7 @@ void appendNumberText(std::string& out, double value) {
     int count = 0;
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
-        if (isDigit(*p))
+        if (isAsciiDigit(*p))
             digits[count++] = *p;
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
@@ -90,7 +88,7 @@ double textToNumber(std::string_view text) {
     bool inFraction = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             const double d = c - '0';
             if (!inFraction) {
                 value = value * 10.0 + d;
@@ -127,7 +125,7 @@ std::optional<std::int64_t> textToExactInt64(std::string_view text) {
     }
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         const int d = text[i] - '0';
         if (value > (limit - d) / 10)
             return std::nullopt;

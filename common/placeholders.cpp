@@ -1,14 +1,8 @@
 #include "common/placeholders.h"
 
+#include "common/ascii.h"
+
 namespace vertix {
-
-namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 std::string fillPlaceholders(std::string_view pattern,
                              std::initializer_list<std::string_view> values) {
@@ -21,7 +15,7 @@ std::string fillPlaceholders(std::string_view pattern,
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
         const bool isPlaceholder = pattern[i] == '%' && next >= '1' &&
                                    static_cast<std::size_t>(next - '0') <= values.size() &&
-                                   !(i + 2 < pattern.size() && isDigit(pattern[i + 2]));
+                                   !(i + 2 < pattern.size() && isAsciiDigit(pattern[i + 2]));
         if (isPlaceholder) {
             line += values.begin()[next - '1'];
             ++i;

@@ -1,6 +1,6 @@
 #include "engine/formula_scanner.h"
 
-#include "common/ascii_case.h"
+#include "common/ascii.h"
 #include "common/number_text.h"
 
 namespace vertix {

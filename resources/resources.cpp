@@ -1,6 +1,6 @@
 #include "resources/resources.h"
 
-#include "common/ascii_case.h"
+#include "common/ascii.h"
 #include "resources/embedded_resources.h"
 
 namespace vertix {

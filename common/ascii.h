@@ -6,8 +6,13 @@
 
 namespace vertix {
 
-// Names in the program are compared with A-Z taken as a-z; every other byte, the Windows-1251
-// Cyrillic letters included, counts as it is.
+// The ASCII rules of the program's texts. Only "0" ... "9" are digits, whatever the locale.
+constexpr bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Names are compared with A-Z taken as a-z; every other byte, the Windows-1251 Cyrillic letters
+// included, counts as it is.
 constexpr char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
