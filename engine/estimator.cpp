@@ -15,7 +15,7 @@ Estimator::Estimator(const TextTable& coefficients, Notifications notifications)
               {[this](double vatTotal) { m_amount.receiveAmount(vatTotal); },
                [this](double runningSum) { totalsChanged(runningSum); }}) {
     // The results show the first stage's coefficient from the start, before any publication.
-    m_shared.set(kStageTextName, std::string(EstimateTable::kStageTexts[0]));
+    m_shared.set(kStageTextName, std::string(EstimateTable::kStages[0].code));
 }
 
 void Estimator::chooseItem(long long section, long long item, std::string itemText) {
