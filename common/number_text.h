@@ -19,8 +19,13 @@ void appendNumberText(std::string& out, double value);
 // Reads a number the way the formula evaluator does, step by step in doubles: the point is
 // always "."; a leading "-" negates; every other character that is not a digit, the first "."
 // or an exponent mark is skipped ("0,5" reads 5, "1 234" reads 1234); a second "." ends the
-// reading; "E"/"e" reads the rest as an integer power of ten.
+// reading; "E"/"e" reads the rest as an integer e and multiplies the value by
+// nearestPowerOfTen(e).
 double textToNumber(std::string_view text);
+
+// The double nearest to 10^exponent: infinity above 10^308, a denormal from 10^-308 down to
+// 10^-323, 0 below that.
+double nearestPowerOfTen(std::int64_t exponent);
 
 // An optional "-" or "+", then decimal digits up to the first other character; no digits give
 // 0. The value saturates at the 32-bit range.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -81,6 +82,40 @@ TEST(TextToNumber, ReadsStepByStep) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(textToNumber(c.text), c.value) << c.name << ": \"" << c.text << '"';
+}
+
+TEST(TextToNumber, ExponentMultipliesByTheNearestPowerOfTen) {
+    // The value times the one double nearest to 10^e: exact where that product is exact, never
+    // a quotient, never a power built up from inexact steps.
+    const NumberCase cases[] = {
+        {"beyond the exact powers", 1e75, "1e75"},
+        {"exactly 1e23", 1e23, "1e23"},
+        {"tiny", 1e-300, "1e-300"},
+        {"product, not quotient", 0.0022500000000000003, "2.25e-3"},
+        {"largest power", 1e308, "1e308"},
+        {"overflowing product", std::numeric_limits<double>::infinity(), "2e308"},
+        {"smallest normal range", 2.5e-308, "2.5e-308"},
+        {"denormal", 1e-320, "1e-320"},
+        {"last denormal power", 1e-323, "1e-323"},
+        {"power below the denormals", 0, "5e-324"},
+        {"mantissa digits first", 12345 * 1e-2, "12345e-2"},
+        {"fraction then power", (1 + 2 * 0.1) * 1e-5, "1.2e-5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textToNumber(c.text), c.value) << c.name << ": \"" << c.text << '"';
+    EXPECT_NE(textToNumber("2.25e-3"), 0.00225);
+    EXPECT_GT(textToNumber("1e-320"), 0.0);
+}
+
+TEST(NearestPowerOfTen, IsTheCorrectlyRoundedDoubleForEveryExponent) {
+    for (int e = -330; e <= 315; ++e) {
+        const std::string text = "1e" + std::to_string(e);
+        const double expected = std::strtod(text.c_str(), nullptr); // correctly rounded
+        EXPECT_EQ(nearestPowerOfTen(e), expected) << text;
+    }
+    EXPECT_EQ(nearestPowerOfTen(std::numeric_limits<std::int64_t>::max()),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(nearestPowerOfTen(std::numeric_limits<std::int64_t>::min()), 0.0);
 }
 
 TEST(TextToNumber, FractionDigitsAccumulateInDoubles) {

@@ -200,7 +200,11 @@ TEST(FormulaEvaluator, NumbersAndConstants) {
         {"1.2.3", fails(kSyntax)},
         {"1 234", fails(kSyntax)},
         {"1e400", fails(kCalculation)},
-        {"1e-400", is(0)}, // underflow is silent
+        {"1e-400", is(0)},  // underflow is silent
+        {"1e75", is(1e75)}, // times the double nearest to 10^e, exact for a lone power
+        {"1e-300", is(1e-300)},
+        {"2.25e-3", is(0.0022500000000000003)}, // 2.25 * 0.001, not 2.25 / 1000
+        {"1e-320", is(1e-320)},                 // a denormal, not 0
         {"$ff", is(255)},
         {"0xff", is(255)},
         {"0x1e5", is(485)},
@@ -479,6 +483,8 @@ TEST(FormulaArguments, AnswersBecomeNumbers) {
         {"empty text", std::string(), is(0), is(0)},
         {"text with a late sign", std::string(" -1"), is(1), is(1)},
         {"text beyond range", std::string("1e999"), fails(kCalculation), fails(kCalculation)},
+        {"text with a negative power", std::string("2.25e-3"), is(0.0022500000000000003),
+         is(0.0022500000000000003)},
         {"empty", std::monostate{}, is(0), fails(kCalculation)},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), fails(kCalculation),
          fails(kCalculation)},
