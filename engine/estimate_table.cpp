@@ -9,6 +9,10 @@ namespace vertix {
 
 EstimateTable::EstimateTable(CostCalculation& cost, SharedValues& shared, Outputs outputs)
     : m_cost(cost), m_shared(shared), m_outputs(std::move(outputs)) {
+    addStandardColumns();
+}
+
+void EstimateTable::addStandardColumns() {
     for (const ColumnSetting& column : kColumns)
         m_table.addColumn(std::string(column.title), column.width, Alignment::Left);
 }
@@ -61,6 +65,10 @@ void EstimateTable::replaceAll(TextTable loaded) {
             table.addRow(row);
         m_table = std::move(table);
     }
+    // Without a column every row would be hidden and cost 0, and so would every row added
+    // later; the standard columns take the loaded rows instead.
+    if (m_table.columnCount() == 0)
+        addStandardColumns();
     m_costs.clear();
     m_costs.reserve(m_table.rowCount());
     for (std::size_t row = 0; row < m_table.rowCount(); ++row)

@@ -96,7 +96,8 @@ public:
     // recomputes and renumbers.
     void remove(std::optional<std::size_t> selectedRow);
     // Replaces the columns and rows by loaded ones and recomputes; the stored "№" texts stay
-    // until the next add or delete.
+    // until the next add or delete. Loaded rows without any loaded column go into the standard
+    // five columns.
     void replaceAll(TextTable loaded);
     // Stage index 0, 1, 2 for "(П)", "(Р)", "(РП)"; other indices change nothing.
     void changeStage(int index);
@@ -115,6 +116,7 @@ public:
     double stageFactor() const { return kStages[static_cast<std::size_t>(m_stageIndex)].factor; }
 
 private:
+    void addStandardColumns();
     void appendRow(TextTable::Row row);
     void estimateChanged();
     void publish(double sum);

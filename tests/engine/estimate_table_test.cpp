@@ -244,6 +244,24 @@ TEST(EstimateTable, LoadedColumnsReplaceTheirOwn) {
     EXPECT_EQ(e.table().rowText(0), "1;2");
 }
 
+TEST(EstimateTable, LoadWithoutColumnsKeepsTheStandardFive) {
+    for (const char* row : {"", "1;x;2;f;2.5"}) {
+        SCOPED_TRACE(row);
+        Estimate e;
+        TextTable loaded(';');
+        if (*row)
+            loaded.addRowText(row);
+        e.estimator.replaceAll(std::move(loaded));
+        ASSERT_EQ(e.table().table().columnCount(), EstimateTable::kColumns.size());
+        EXPECT_EQ(e.table().table().column(1).width, 505);
+        EXPECT_EQ(e.table().runningSum(), *row ? 2.5 : 0.0);
+        // A row added afterwards is shown and counted.
+        ASSERT_TRUE(e.estimator.add());
+        EXPECT_GT(e.table().runningSum(), 2.5);
+        EXPECT_EQ(e.numbers().back(), *row ? "2" : "1");
+    }
+}
+
 TEST(EstimateTable, AddAppendsWithoutResettingTheGrid) {
     Estimate e;
     ListenerLog listener;
