@@ -1,5 +1,6 @@
 # The Debian packages the project needs, by purpose. Sourced by scripts/run and scripts/test.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache clang-format)
-UI_PACKAGES=(qt6-base-dev libgl-dev fonts-liberation fonts-urw-base35 fonts-dejavu-core xdg-utils)
+UI_PACKAGES=(qt6-base-dev libgl-dev fonts-liberation fonts-urw-base35 fonts-dejavu-core xdg-utils
+             qt6-translations-l10n)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libmuparser-dev libfparser-dev
                xvfb xauth libreoffice-writer-nogui clang-14 libclang-rt-14-dev)

@@ -5,7 +5,9 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace vertix {
 
@@ -33,8 +35,20 @@ void applyLook(QApplication& app) {
     QApplication::setFont(look::sansFont());
 }
 
+bool installRussianTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runProgram(QApplication& app, Platform& platform) {
     applyLook(app);
+    // Without the translations the standard dialogs stay in English; the program still works.
+    installRussianTranslations(app);
     const auto window = startProgram(QApplication::arguments(), platform);
     if (!window)
         return 0;

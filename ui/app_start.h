@@ -5,6 +5,7 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
 
 namespace vertix {
 
@@ -21,6 +22,10 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform&
 // The program's look for the whole application: the Fusion style, and the window font as the
 // application font, so no other face is ever loaded for menus, boxes or hints.
 void applyLook(QApplication& app);
+
+// Qt's own Russian texts for the standard dialogs and buttons (file dialogs, Yes/No, OK);
+// false, and nothing changed, when they are not installed.
+bool installRussianTranslations(QCoreApplication& app);
 
 // The whole process: start, then the message loop until the main window closes.
 int runProgram(QApplication& app, Platform& platform);

@@ -43,6 +43,11 @@ void FlatButton::paintEvent(QPaintEvent*) {
     // A pressed button's text moves with its sunken face.
     const QRect textArea = edge() == Edge::Sunken ? area.translated(1, 1) : area;
     painter.drawText(textArea, Qt::AlignCenter, text());
+    if (hasFocus()) {
+        // A dotted ring inside the edge, in the text colour, whatever the edge shows.
+        painter.setPen(QPen(painter.pen().color(), 1, Qt::DotLine));
+        painter.drawRect(area.adjusted(3, 3, -4, -4));
+    }
 }
 
 void FlatButton::enterEvent(QEnterEvent* event) {

@@ -6,7 +6,8 @@
 namespace vertix {
 
 // A flat button that draws itself: its face colour with a one-pixel border at rest, a raised
-// edge while the pointer is over it and a sunken edge while it is pressed.
+// edge while the pointer is over it and a sunken edge while it is pressed; a dotted ring inside
+// shows the keyboard focus.
 class FlatButton : public QAbstractButton {
     Q_OBJECT
 public:

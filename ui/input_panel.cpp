@@ -5,6 +5,7 @@
 #include "pricebook/price_book.h"
 #include "ui/banner_label.h"
 #include "ui/estimate_model.h"
+#include "ui/list_box.h"
 #include "ui/look.h"
 #include "ui/number_field.h"
 #include "ui/qt_text.h"
@@ -12,8 +13,10 @@
 #include "ui/widgets.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -31,13 +34,42 @@ constexpr int kUnitLabelMinimumWidth = 46;
 const QString kUncheckedValuesTip = QStringLiteral("значения не сверены со справочником");
 
 QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ListBox(text, look::kSky, parent);
     combo->setGeometry(place);
     combo->setFont(look::sansFont());
-    combo->setEditable(false);
-    look::setColours(combo, text, look::kSky);
     return combo;
 }
+
+// Rows are selected whole, so moving through them never needs another column in view: the
+// view keeps the "№" column visible and scrolls only to bring a row into sight.
+class EstimateGrid final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        QTableView::scrollTo(index.isValid() ? index.siblingAtColumn(0) : index, hint);
+    }
+
+    // The style marks only the current cell of a focused view, faintly; the frame in the
+    // selection colour shows where the keys go.
+    bool event(QEvent* event) override {
+        const bool handled = QTableView::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter painter(this);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), frameWidth()));
+            const int inset = frameWidth() / 2;
+            painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+        }
+        return handled;
+    }
+
+    // The scroll range follows the rows only at the next layout, which a row just appended
+    // still waits for.
+    void bringIntoView(int row) {
+        executeDelayedItemsLayout();
+        scrollTo(model()->index(row, 0), EnsureVisible);
+    }
+};
 
 NumberField* field(QWidget* parent, const QRect& place, const QString& initialText) {
     auto* f = new NumberField(initialText, parent);
@@ -103,16 +135,18 @@ void InputPanel::buildFields() {
 }
 
 void InputPanel::buildGrid() {
-    m_grid = new QTableView(this);
+    m_grid = new EstimateGrid(this);
     m_grid->setGeometry(5, 139, 980, 285);
     m_grid->setFont(look::sansFont(true));
-    m_grid->horizontalHeader()->setFont(look::sansFont());
+    m_grid->horizontalHeader()->setFont(look::sansFont(true));
     look::setColours(m_grid, Qt::black, look::kPaleGreen);
     m_grid->setShowGrid(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    m_grid->setTabKeyNavigation(false);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setSortingEnabled(false);
@@ -197,7 +231,8 @@ void InputPanel::lookUp(int item) {
 }
 
 void InputPanel::addRow() {
-    m_estimator->add();
+    if (m_estimator->add())
+        static_cast<EstimateGrid*>(m_grid)->bringIntoView(m_model->rowCount() - 1);
 }
 
 void InputPanel::deleteRow() {
@@ -206,6 +241,9 @@ void InputPanel::deleteRow() {
     if (!rows.isEmpty())
         selected = static_cast<std::size_t>(rows.constFirst().row());
     m_estimator->remove(selected);
+    // The view would select the row that moved into the deleted one's place, and a second
+    // press would delete a work the user never chose.
+    m_grid->selectionModel()->clear();
 }
 
 std::string InputPanel::selectedItemText() const {

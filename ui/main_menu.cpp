@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <vector>
 
@@ -38,6 +39,15 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
         previous = action;
         ++number;
     }
+    // F10 opens the first menu, as on the desktop the program comes from.
+    new QShortcut(QKeySequence(Qt::Key_F10), bar, this, &MainMenu::openFirstMenu,
+                  Qt::WindowShortcut);
+}
+
+void MainMenu::openFirstMenu() {
+    const QList<QAction*> top = m_bar->actions();
+    if (!top.isEmpty())
+        m_bar->setActiveAction(top.constFirst());
 }
 
 void MainMenu::trigger(int item) {

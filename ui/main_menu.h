@@ -21,6 +21,8 @@ public:
 
     // Clicks the item as the user would; for tests and for the keyboard alike.
     void trigger(int item);
+    // Opens the first item's sub-menu; the key F10 does this.
+    void openFirstMenu();
 
 signals:
     void itemClicked(int item);

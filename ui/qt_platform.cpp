@@ -14,8 +14,10 @@ std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& re
     QFileDialog dialog(owner, request.title, request.folder, request.filter);
     dialog.setAcceptMode(mode);
     // Only the folder matters to the estimate commands, so the open dialog takes any name,
-    // existing or not; the save dialog asks before overwriting, as desktops do.
+    // existing or not. The save command asks its own question before it overwrites, so the
+    // dialog asks none.
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -29,6 +29,8 @@ QLineEdit* valueBox(QWidget* parent, const QRect& place, const QColor& backgroun
     box->setGeometry(place);
     box->setFont(look::sansFont());
     box->setReadOnly(true);
+    // The mouse still selects its text for copying; Tab passes it by, as it offers no input.
+    box->setFocusPolicy(Qt::ClickFocus);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, background);
     box->setPalette(p);

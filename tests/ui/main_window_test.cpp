@@ -5,10 +5,13 @@
 #include "pricebook/price_book.h"
 #include "ui/app_start.h"
 #include "ui/banner_label.h"
+#include "ui/flat_button.h"
 #include "ui/gradient_progress_bar.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
+#include "ui/list_box.h"
+#include "ui/look.h"
 #include "ui/main_menu.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
@@ -17,13 +20,19 @@
 #include "ui/table_buttons_panel.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +71,15 @@ private slots:
     void cancelledOrRefusedSaveWritesNothing();
     void loadOfAFolderWithoutEstimateChangesNothing();
     void everyTextFitsItsPlace();
+    void listsShowTheirColour();
+    void longSectionTitleIsElided();
+    void deleteLeavesNoRowSelected();
+    void addedRowComesIntoViewWithTheNumberColumn();
+    void tabPassesTheTotalsBoxes();
+    void focusIsVisibleOnEveryControl();
+    void f10OpensTheMenu();
+    void loadWithoutColumnsKeepsTheStandardFive_data();
+    void loadWithoutColumnsKeepsTheStandardFive();
 
 private:
     InputPanel& input() { return *m_window->inputPanel(); }
@@ -71,6 +89,9 @@ private:
     void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
     void selectRow(int row);
     void remove() { QTest::mouseClick(input().buttonsPanel()->deleteButton(), Qt::LeftButton); }
+    void activate();
+    // The widgets that take the focus in turn as Tab is pressed, starting from the section list.
+    QList<QWidget*> tabWalk();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_startFolder;
@@ -486,6 +507,13 @@ void MainWindowTest::everyTextFitsItsPlace() {
     for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>())
         if (!button->text().isEmpty())
             QVERIFY(fits(button, button->text(), 8));
+    // Column titles, bold like the rows, in the stored widths less the header's margins.
+    QHeaderView* header = input().grid()->horizontalHeader();
+    QVERIFY(header->font().bold());
+    QVERIFY(input().grid()->font().bold());
+    for (int c = 0; c < grid().columnCount(); ++c)
+        QVERIFY(fits(header, grid().headerData(c, Qt::Horizontal).toString(),
+                     8 + header->width() - header->sectionSize(c)));
     for (const char* banner : {"ЛАМБЕРН", "Вертикс", "Смета на проектные работы "})
         QVERIFY(fits(input().banner(), banner, 1));
     for (int section : {4, 14}) {
@@ -494,6 +522,191 @@ void MainWindowTest::everyTextFitsItsPlace() {
     }
     // The widened unit label stays clear of the next label.
     QVERIFY(input().unitLabel()->geometry().right() < 554);
+}
+
+void MainWindowTest::activate() {
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+QList<QWidget*> MainWindowTest::tabWalk() {
+    QList<QWidget*> walk;
+    input().sectionList()->setFocus(Qt::TabFocusReason);
+    for (QWidget* w = QApplication::focusWidget(); w && !walk.contains(w);
+         w = QApplication::focusWidget()) {
+        walk.append(w);
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return walk;
+}
+
+// The field of each list shows (166, 202, 240) itself, not a shade of it.
+void MainWindowTest::listsShowTheirColour() {
+    for (QComboBox* list : {input().sectionList(), input().stageList(), input().itemList()}) {
+        const QImage image = list->grab().toImage();
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        int sky = 0;
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x)
+                sky += image.pixelColor(x, y) == look::kSky;
+        // The text covers a part; the rest of the field is the colour.
+        QVERIFY2(sky > field.width() * field.height() / 2, qPrintable(list->currentText()));
+        QCOMPARE(image.pixelColor(field.right() - 1, field.top() + 1), look::kSky);
+    }
+}
+
+void MainWindowTest::longSectionTitleIsElided() {
+    auto* sections = qobject_cast<ListBox*>(input().sectionList());
+    QVERIFY(sections);
+    QVERIFY(sections->toolTip().isEmpty()); // the first title fits
+    QCOMPARE(sections->shownText(), sections->currentText());
+    sections->setCurrentIndex(16);
+    const QString title = sections->currentText();
+    const QString shown = sections->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(title.startsWith(shown.chopped(1)));
+    QVERIFY(sections->fontMetrics().horizontalAdvance(shown) < sections->width() - 20);
+    QCOMPARE(sections->toolTip(), title);
+    sections->setCurrentIndex(0);
+    QVERIFY(sections->toolTip().isEmpty());
+}
+
+// A second press of "Удалить из таблицы" removes nothing until the user selects a row.
+void MainWindowTest::deleteLeavesNoRowSelected() {
+    for (int i = 0; i < 3; ++i)
+        add();
+    selectRow(1);
+    remove();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid().rowCount(), 2);
+    QVERIFY(input().grid()->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(!input().grid()->currentIndex().isValid());
+    remove();
+    QCOMPARE(grid().rowCount(), 2);
+    selectRow(1);
+    remove();
+    QCOMPARE(grid().rowCount(), 1);
+}
+
+void MainWindowTest::addedRowComesIntoViewWithTheNumberColumn() {
+    QTableView* view = input().grid();
+    auto wholeRowShown = [view](int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        return view->viewport()->rect().contains(cell);
+    };
+    for (int i = 0; i < 40; ++i) {
+        add();
+        QVERIFY2(wholeRowShown(i), qPrintable(QString::number(i)));
+    }
+    QCoreApplication::processEvents();
+    // The rows need the vertical scroll bar, which leaves the columns too little width.
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+
+    // Ctrl+Home and Ctrl+End go to the first and last cell; the view scrolls to their row only.
+    activate();
+    selectRow(39);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(wholeRowShown(0));
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view->currentIndex().row(), 39);
+    QVERIFY(wholeRowShown(39));
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+}
+
+void MainWindowTest::tabPassesTheTotalsBoxes() {
+    activate();
+    const QList<QWidget*> walk = tabWalk();
+    for (QWidget* expected :
+         {static_cast<QWidget*>(input().stageList()), static_cast<QWidget*>(input().itemList()),
+          static_cast<QWidget*>(input().quantityField()), static_cast<QWidget*>(input().grid()),
+          static_cast<QWidget*>(input().buttonsPanel()->addButton()),
+          static_cast<QWidget*>(results().webSiteButton())})
+        QVERIFY2(walk.contains(expected), expected->metaObject()->className());
+    for (QLineEdit* box :
+         {results().totalBox(), results().stageAmountBox(), results().vatTotalBox()}) {
+        QVERIFY(!walk.contains(box));
+        // A click still gives the focus, to select the text for copying.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), box);
+        box->selectAll();
+        QCOMPARE(box->selectedText(), QString("0"));
+    }
+}
+
+// Every control the keyboard reaches looks different while it has the focus.
+void MainWindowTest::focusIsVisibleOnEveryControl() {
+    add();
+    activate();
+    const QList<QWidget*> walk = tabWalk();
+    QVERIFY(walk.size() >= 10);
+    for (QWidget* w : walk) {
+        // The focus elsewhere: on another control of the walk.
+        walk.at(walk.indexOf(w) == 0 ? 1 : 0)->setFocus(Qt::TabFocusReason);
+        const QImage before = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->hasFocus());
+        const QImage after = w->grab().toImage();
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                changed += before.pixel(x, y) != after.pixel(x, y);
+        QVERIFY2(changed >= std::min(w->width(), 40), w->metaObject()->className());
+    }
+}
+
+void MainWindowTest::f10OpensTheMenu() {
+    activate();
+    input().quantityField()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QMenuBar* bar = m_window->menuBar();
+    QVERIFY(bar->activeAction());
+    QCOMPARE(bar->activeAction()->text(), QString("Файл"));
+    QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+    bar->activeAction()->menu()->close();
+}
+
+void MainWindowTest::loadWithoutColumnsKeepsTheStandardFive_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("empty file") << QByteArray() << 5 << 0 << "0";
+    QTest::newRow("header without titles")
+        << QByteArray("=40==0;\r\n1;x;2;f;2.5\r\n") << 5 << 1 << "2500";
+    QTest::newRow("one column loads as it is")
+        << QByteArray("A=100==0;\r\n1;x;2;f;2.5\r\n") << 1 << 1 << "0";
+}
+
+void MainWindowTest::loadWithoutColumnsKeepsTheStandardFive() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QString, total);
+    QFile out(m_folder->filePath("Vertix.vtx"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    add();
+    m_platform->openAnswer = m_folder->filePath("1");
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(grid().columnCount(), columns);
+    QCOMPARE(grid().rowCount(), rows);
+    QCOMPARE(results().totalBox()->text(), total);
+    if (columns != 5)
+        return;
+    QCOMPARE(input().grid()->columnWidth(1), 505);
+    QCOMPARE(grid().headerData(4, Qt::Horizontal).toString(), QString("Стоимость (тыс.руб)"));
+    // A work added afterwards is shown and counted.
+    add();
+    QCOMPARE(gridText(rows, 4), QString("34.59006"));
+    QVERIFY(results().totalBox()->text() != total);
 }
 
 QTEST_MAIN(MainWindowTest)
