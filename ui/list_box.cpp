@@ -2,8 +2,10 @@
 
 #include "ui/look.h"
 
+#include <QHelpEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -20,7 +22,6 @@ ListBox::ListBox(const QColor& text, const QColor& face, QWidget* parent)
     : QComboBox(parent), m_face(face) {
     setEditable(false);
     look::setColours(this, text, face);
-    connect(this, &QComboBox::currentTextChanged, this, &ListBox::updateToolTip);
 }
 
 QRect ListBox::fieldRect() const {
@@ -35,9 +36,16 @@ QString ListBox::shownText() const {
                                     fieldRect().width() - 2 * kTextMargin);
 }
 
-void ListBox::updateToolTip() {
-    const QString shown = shownText();
-    setToolTip(shown == currentText() ? QString() : currentText());
+bool ListBox::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QComboBox::event(event);
+    // Asked when the pointer rests, so the answer fits whatever text was chosen meanwhile,
+    // quietly or not.
+    if (shownText() != currentText())
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void ListBox::paintEvent(QPaintEvent*) {
@@ -59,11 +67,6 @@ void ListBox::paintEvent(QPaintEvent*) {
         option.palette.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-}
-
-void ListBox::resizeEvent(QResizeEvent* event) {
-    QComboBox::resizeEvent(event);
-    updateToolTip();
 }
 
 } // namespace vertix

@@ -17,12 +17,11 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRect fieldRect() const;
-    void updateToolTip();
 
     QColor m_face;
 };

@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -561,17 +562,20 @@ void MainWindowTest::listsShowTheirColour() {
 void MainWindowTest::longSectionTitleIsElided() {
     auto* sections = qobject_cast<ListBox*>(input().sectionList());
     QVERIFY(sections);
-    QVERIFY(sections->toolTip().isEmpty()); // the first title fits
-    QCOMPARE(sections->shownText(), sections->currentText());
+    auto restingPointerTip = [sections] {
+        QHelpEvent rest(QEvent::ToolTip, QPoint(10, 10), sections->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(sections, &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(sections->shownText(), sections->currentText()); // the first title fits
+    QCOMPARE(restingPointerTip(), QString());
     sections->setCurrentIndex(16);
     const QString title = sections->currentText();
     const QString shown = sections->shownText();
     QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
     QVERIFY(title.startsWith(shown.chopped(1)));
     QVERIFY(sections->fontMetrics().horizontalAdvance(shown) < sections->width() - 20);
-    QCOMPARE(sections->toolTip(), title);
-    sections->setCurrentIndex(0);
-    QVERIFY(sections->toolTip().isEmpty());
+    QCOMPARE(restingPointerTip(), title);
 }
 
 // A second press of "Удалить из таблицы" removes nothing until the user selects a row.
