@@ -37,14 +37,14 @@ QString ListBox::shownText() const {
 }
 
 bool ListBox::event(QEvent* event) {
-    if (event->type() != QEvent::ToolTip)
-        return QComboBox::event(event);
     // Asked when the pointer rests, so the answer fits whatever text was chosen meanwhile,
-    // quietly or not.
-    if (shownText() != currentText())
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
-    else
-        QToolTip::hideText();
+    // quietly or not. A text that fits leaves the list's own tooltip, if any, to the base.
+    if (event->type() != QEvent::ToolTip || shownText() == currentText())
+        return QComboBox::event(event);
+    QString tip = currentText();
+    if (!toolTip().isEmpty())
+        tip += QLatin1Char('\n') + toolTip();
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
     return true;
 }
 

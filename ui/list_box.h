@@ -7,7 +7,7 @@ namespace vertix {
 
 // A drop-down list that cannot be edited, whose field shows its face colour plainly (the style
 // would shade it) and elides a chosen text too long for the field with "…", the whole text
-// then being the list's tooltip.
+// then heading the list's tooltip.
 class ListBox : public QComboBox {
     Q_OBJECT
 public:
