@@ -58,8 +58,8 @@ void ListBox::paintEvent(QPaintEvent*) {
     painter.fillRect(field, m_face);
     option.currentText = shownText();
     if (hasFocus() && !option.currentText.isEmpty()) {
-        // The chosen text in the selection colours, as a focused list shows it on the desktop
-        // the program comes from; the style's thin focus ring alone is easily missed.
+        // The chosen text in the selection colours, as a focused list shows it on Windows; the
+        // style's thin focus ring alone is easily missed.
         const int width = fontMetrics().horizontalAdvance(option.currentText) + 2 * kTextMargin;
         painter.fillRect(QRect(field.left(), field.top() + 1, std::min(width, field.width()),
                                field.height() - 2),

@@ -39,7 +39,7 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
         previous = action;
         ++number;
     }
-    // F10 opens the first menu, as on the desktop the program comes from.
+    // F10 opens the first menu, as it does on Windows desktops.
     new QShortcut(QKeySequence(Qt::Key_F10), bar, this, &MainMenu::openFirstMenu,
                   Qt::WindowShortcut);
 }
