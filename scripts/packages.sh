@@ -2,5 +2,5 @@
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config ccache clang-format)
 UI_PACKAGES=(qt6-base-dev libgl-dev fonts-liberation fonts-urw-base35 fonts-dejavu-core xdg-utils
              qt6-translations-l10n)
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libmuparser-dev libfparser-dev
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libmuparser-dev libfparser-dev poppler-utils
                xvfb xauth libreoffice-writer-nogui clang-14 libclang-rt-14-dev)

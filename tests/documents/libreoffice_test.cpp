@@ -6,9 +6,11 @@
 #include "documents/document_template.h"
 #include "documents/estimate_document.h"
 #include "documents_test_support.h"
+#include "tests/pdf_words.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -63,6 +65,19 @@ std::string collapseSpaces(std::string_view text) {
     return result;
 }
 
+// "Отчет.doc" of the estimate, made by the document builder into folder.
+std::filesystem::path writeDocument(test::PricedEstimate& e, const std::filesystem::path& folder) {
+    test::FakeTimer timer;
+    FolderDocumentWriter writer([&folder] { return folder; });
+    test::FakeOpener opener;
+    DocumentBuilder builder(documentTemplate(), timer, writer, opener);
+    connectDocumentSlots(builder, e.estimator);
+    printEstimate(e.estimator, builder);
+    for (int tick = 0; tick < 120; ++tick)
+        builder.tick();
+    return opener.opened.empty() ? std::filesystem::path() : opener.opened.front();
+}
+
 TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
     const std::optional<std::filesystem::path> soffice = findOnPath("soffice");
     if (!soffice)
@@ -70,18 +85,8 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
 
     test::PricedEstimate e;
     e.add(0, 0);
-
     test::TempFolder folder;
-    test::FakeTimer timer;
-    FolderDocumentWriter writer([&folder] { return folder.path(); });
-    test::FakeOpener opener;
-    DocumentBuilder builder(documentTemplate(), timer, writer, opener);
-    connectDocumentSlots(builder, e.estimator);
-    printEstimate(e.estimator, builder);
-    for (int tick = 0; tick < 120; ++tick)
-        builder.tick();
-    ASSERT_EQ(opener.opened.size(), 1u);
-    const std::filesystem::path document = opener.opened.front();
+    const std::filesystem::path document = writeDocument(e, folder.path());
     ASSERT_TRUE(std::filesystem::exists(document));
 
     ASSERT_TRUE(convert(*soffice, document, "txt:Text", folder.path()));
@@ -120,6 +125,49 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
     const std::size_t count = pdf.find("/Count ");
     ASSERT_NE(count, std::string::npos) << "no page tree in the PDF";
     EXPECT_EQ(std::atoi(pdf.c_str() + count + 7), 1) << "pages of the printed document";
+}
+
+// Printed by LibreOffice, every page keeps the template's A4 set-up: text starts 3.0 cm from the
+// left edge and 2.0 cm from the top, and stays 42.5 pt (1.5 cm) from the right edge and 2.0 cm
+// from the bottom, as in Word.
+TEST(LibreOffice, PrintsWithTheTemplatesPageMargins) {
+    const std::optional<std::filesystem::path> soffice = findOnPath("soffice");
+    if (!soffice || !findOnPath("pdftotext"))
+        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+
+    test::PricedEstimate e;
+    for (int row = 0; row < 60; ++row)
+        e.add(row % 3, 0);
+    test::TempFolder folder;
+    const std::filesystem::path document = writeDocument(e, folder.path());
+    ASSERT_TRUE(convert(*soffice, document, "pdf", folder.path()));
+    const auto pdf = test::pdfWords(folder / "out" / std::filesystem::path(u8"Отчет.pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    ASSERT_GE(pdf->pages, 2) << "the margins of a full page are measured";
+    EXPECT_NEAR(pdf->pageWidth, 595.3, 0.5);
+    EXPECT_NEAR(pdf->pageHeight, 841.9, 0.5);
+
+    constexpr double mm = test::kPointsPerMillimetre;
+    for (int page = 0; page < pdf->pages; ++page) {
+        double left = pdf->pageWidth, top = pdf->pageHeight, right = 0, bottom = 0;
+        for (const test::PdfWord& word : pdf->words)
+            if (word.page == page) {
+                left = std::min(left, word.xMin);
+                top = std::min(top, word.yMin);
+                right = std::max(right, word.xMax);
+                bottom = std::max(bottom, word.yMax);
+            }
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        // The title starts at the margin; the table's first column holds centred numbers.
+        EXPECT_GE(left / mm, 29.5);
+        EXPECT_LE(left / mm, page == 0 ? 30.5 : 33.0);
+        EXPECT_NEAR(top / mm, 20.0, 1.0);
+        EXPECT_LE(right, pdf->pageWidth - 42.5 + 0.5);
+        EXPECT_LE(bottom, pdf->pageHeight - 20.0 * mm + 0.5);
+        if (page + 1 < pdf->pages) { // a full page runs down to its bottom margin
+            EXPECT_GT(bottom, pdf->pageHeight - 40.0 * mm);
+        }
+    }
 }
 
 } // namespace
