@@ -15,8 +15,15 @@ const QString& MainMenu::definition() {
     return text;
 }
 
+const QStringList& MainMenu::documentItems() {
+    static const QStringList items{QStringLiteral("Экспорт в PDF…"), QStringLiteral("Печать…"),
+                                   QStringLiteral("Предварительный просмотр")};
+    return items;
+}
+
 MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar) {
     const QStringList lines = definition().split(QStringLiteral("\r\n"));
+    QMenu* fileMenu = nullptr;
     std::vector<QMenu*> open; // the sub-menus whose ")" has not come yet
     QAction* previous = nullptr;
     int number = 0;
@@ -26,6 +33,8 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
             auto* menu = new QMenu(previous->text(), bar);
             previous->setMenu(menu);
             open.push_back(menu);
+            if (previous->data().toInt() == kFile)
+                fileMenu = menu;
             continue;
         }
         if (line == QLatin1String(")")) {
@@ -38,6 +47,16 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
         connect(action, &QAction::triggered, this, [this, number] { emit itemClicked(number); });
         previous = action;
         ++number;
+    }
+    if (fileMenu) {
+        fileMenu->addSeparator();
+        for (const QString& text : documentItems()) {
+            QAction* action = fileMenu->addAction(text);
+            action->setData(number);
+            connect(action, &QAction::triggered, this,
+                    [this, number] { emit itemClicked(number); });
+            ++number;
+        }
     }
     // F10 opens the first menu, as it does on Windows desktops.
     new QShortcut(QKeySequence(Qt::Key_F10), bar, this, &MainMenu::openFirstMenu,
@@ -53,7 +72,7 @@ void MainMenu::openFirstMenu() {
 void MainMenu::trigger(int item) {
     const QList<QAction*> all = m_bar->findChildren<QAction*>();
     for (QAction* action : all)
-        if (action->data().toInt() == item && !action->menu()) {
+        if (action->data().isValid() && action->data().toInt() == item && !action->menu()) {
             action->trigger();
             return;
         }

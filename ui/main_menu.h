@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QMenuBar;
 
@@ -13,9 +14,21 @@ namespace vertix {
 class MainMenu : public QObject {
     Q_OBJECT
 public:
-    enum Item { kFile = 0, kLoad = 1, kSave = 2, kAbout = 3, kLicence = 4 };
+    enum Item {
+        kFile = 0,
+        kLoad = 1,
+        kSave = 2,
+        kAbout = 3,
+        kLicence = 4,
+        kExportPdf = 5,
+        kPrint = 6,
+        kPreview = 7,
+    };
 
     static const QString& definition();
+    // The document commands that follow the items of "Файл", numbered on from the last item of
+    // the definition so that its numbers stay as they are.
+    static const QStringList& documentItems();
 
     MainMenu(QMenuBar* bar, QObject* parent);
 

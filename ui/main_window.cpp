@@ -2,9 +2,11 @@
 
 #include "documents/document_builder.h"
 #include "documents/estimate_file.h"
+#include "documents/estimate_sheet.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "resources/resources.h"
+#include "ui/estimate_printing.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
@@ -66,6 +68,7 @@ MainWindow::MainWindow(Platform& platform)
     buildPanels();
     buildWindows();
     buildDocumentBuilder();
+    buildPrinting();
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
     m_inputPanel->chooseSection(0);
@@ -141,6 +144,12 @@ void MainWindow::buildDocumentBuilder() {
     m_resultsPanel->attachDocumentBuilder(*m_builder);
 }
 
+void MainWindow::buildPrinting() {
+    m_printing = new EstimatePrinting(m_platform, this, [this] {
+        return estimateSheet(*m_estimator);
+    });
+}
+
 void MainWindow::showInputError(std::string_view message, std::string_view caption) {
     m_platform.showMessage(this, toQString(message), toQString(caption));
 }
@@ -158,6 +167,15 @@ void MainWindow::menuClicked(int item) {
         break;
     case MainMenu::kLicence:
         m_licenceWindow->present();
+        break;
+    case MainMenu::kExportPdf:
+        m_printing->exportPdf();
+        break;
+    case MainMenu::kPrint:
+        m_printing->print();
+        break;
+    case MainMenu::kPreview:
+        m_printing->preview();
         break;
     default:
         break;

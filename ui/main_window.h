@@ -21,6 +21,7 @@ class HelpWindow;
 class InputPanel;
 class ResultsPanel;
 class DocumentBuilder;
+class EstimatePrinting;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
@@ -45,6 +46,7 @@ public:
     const EstimateTable& estimate() const { return m_estimator->table(); }
     const SharedValues& sharedValues() const { return m_estimator->sharedValues(); }
     const DocumentBuilder& documentBuilder() const { return *m_builder; }
+    EstimatePrinting* estimatePrinting() const { return m_printing; }
 
 private:
     void buildFrame();
@@ -52,6 +54,7 @@ private:
     void buildPanels();
     void buildDocumentBuilder();
     void buildWindows();
+    void buildPrinting();
     void menuClicked(int item);
     void loadEstimate();
     void saveEstimate();
@@ -70,6 +73,7 @@ private:
     HelpWindow* m_helpWindow = nullptr;
     LicenceWindow* m_licenceWindow = nullptr;
     MainMenu* m_menu = nullptr;
+    EstimatePrinting* m_printing = nullptr;
     QLabel* m_strip = nullptr;
 };
 

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace vertix {
@@ -32,6 +34,12 @@ public:
                                                     const FileDialogRequest& request) = 0;
     virtual std::optional<QString> chooseFileToSave(QWidget* owner,
                                                     const FileDialogRequest& request) = 0;
+    // The system print dialog for printer; true when the user confirms it, printer then set up
+    // as chosen.
+    virtual bool choosePrinter(QWidget* owner, QPrinter& printer) = 0;
+    // A modal print preview of printer's pages; paint draws them whenever the window needs them.
+    virtual void showPrintPreview(QWidget* owner, QPrinter& printer,
+                                  const std::function<void(QPrinter*)>& paint) = 0;
     // Hands a file or a web address to the desktop; the answer is not looked at.
     virtual void openFile(const QString& path) = 0;
     virtual void openUrl(const QUrl& url) = 0;

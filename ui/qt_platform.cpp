@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace vertix {
 
@@ -53,6 +56,19 @@ std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* owner,
 std::optional<QString> QtPlatform::chooseFileToSave(QWidget* owner,
                                                     const FileDialogRequest& request) {
     return runFileDialog(owner, request, QFileDialog::AcceptSave);
+}
+
+bool QtPlatform::choosePrinter(QWidget* owner, QPrinter& printer) {
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPlatform::showPrintPreview(QWidget* owner, QPrinter& printer,
+                                  const std::function<void(QPrinter*)>& paint) {
+    QPrintPreviewDialog dialog(&printer, owner);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* target) { paint(target); });
+    dialog.exec();
 }
 
 void QtPlatform::openFile(const QString& path) {

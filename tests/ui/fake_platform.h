@@ -3,6 +3,7 @@
 #include "ui/platform.h"
 
 #include <QList>
+#include <QPrinter>
 #include <QStringList>
 
 #include <optional>
@@ -22,11 +23,18 @@ public:
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     bool yesNoAnswer = true;
+    // Where a confirmed print dialog sends the pages (a PDF file); unset means the user cancels.
+    std::optional<QString> printAnswer;
+    // Where the preview's pages go (a PDF file); unset, the preview paints them on the printer
+    // it was given.
+    std::optional<QString> previewFile;
 
     QList<Message> messages;
     QList<Message> questions;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
+    int printDialogs = 0;
+    int previews = 0;
     QStringList openedFiles;
     QList<QUrl> openedUrls;
 
@@ -44,6 +52,23 @@ public:
     std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest& request) override {
         saveRequests.append(request);
         return saveAnswer;
+    }
+    bool choosePrinter(QWidget*, QPrinter& printer) override {
+        ++printDialogs;
+        if (!printAnswer)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*printAnswer);
+        return true;
+    }
+    void showPrintPreview(QWidget*, QPrinter& printer,
+                          const std::function<void(QPrinter*)>& paint) override {
+        ++previews;
+        if (previewFile) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(*previewFile);
+        }
+        paint(&printer);
     }
     void openFile(const QString& path) override { openedFiles.append(path); }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/cp1251.h"
+#include "common/shared_values.h"
+#include "common/text_table.h"
+#include "engine/estimator.h"
+
+#include <string>
+#include <string_view>
+
+namespace vertix {
+
+// Windows-1251 has no thin space; in typeset text the no-break space byte stands for the thin
+// space that groups the digits of an amount, and the drawing shows it as one.
+inline constexpr char kGroupSpace = '\xA0';
+
+// The reference book the estimate is priced by, as the document's title names it.
+inline constexpr std::string_view kReferenceBookName =
+    "«СПРАВОЧНИКА БАЗОВЫХ ЦЕН НА ПРОЕКТНЫЕ РАБОТЫ ДЛЯ СТРОИТЕЛЬСТВА». СБЦ 2006"_w;
+
+// What the typeset estimate shows: the content of "Отчет.doc", read once so that a long export
+// never looks at a table the user may change meanwhile. Texts are Windows-1251.
+struct EstimateSheet {
+    std::string bookName;
+    TextTable rows{';'};
+    std::string total;      // roubles, grouped, two decimals
+    std::string stageCode;  // "(П)", "(Р)" or "(РП)"
+    std::string stageTotal; // roubles, grouped, two decimals
+    std::string amountInWords;
+};
+
+// The sheet of the current estimate: its rows, the shared totals and stage code, and the
+// amount-in-words line of the results panel. A total not published yet reads as 0.
+EstimateSheet estimateSheet(const TextTable& rows, const SharedValues& shared,
+                            std::string amountInWords,
+                            std::string_view bookName = kReferenceBookName);
+
+// The sheet of the estimator's estimate.
+EstimateSheet estimateSheet(const Estimator& estimator,
+                            std::string_view bookName = kReferenceBookName);
+
+// An amount in roubles with two decimals and its whole part grouped by three digits with
+// kGroupSpace: 2233999.91 gives "2 233 999.91" (thin spaces), 1180 "1 180.00".
+std::string groupedAmount(double roubles);
+
+} // namespace vertix

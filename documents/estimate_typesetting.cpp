@@ -1,0 +1,430 @@
+#include "documents/estimate_typesetting.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vertix {
+
+namespace {
+
+constexpr double kCellPaddingX = 3.0;
+constexpr double kCellPaddingY = 2.0;
+constexpr std::size_t kRowsPerProgress = 64;
+
+// The paragraphs the document template carries between the heading and the table.
+constexpr std::string_view kTitleLead = "Расчет стоимости проектирования согласно "_w;
+constexpr std::string_view kAppendixLine = "Приложение № "_w;
+constexpr std::string_view kContractLine = "к договору №______ от ______________г."_w;
+constexpr std::string_view kHeading = "СМЕТА НА ПРОЕКТНЫЕ РАБОТЫ № ___."_w;
+constexpr std::string_view kWorksLabel = "Виды проектных работ:"_w;
+constexpr std::string_view kWorks =
+    " Рабочий проект «Техническое перевооружение системы газоснабжения»."_w;
+constexpr std::string_view kDesignerLabel = "Наименование проектной организации: "_w;
+constexpr std::string_view kDesigner = "ООО «Проектная мастерская»"_w;
+constexpr std::string_view kCustomerLabel = "Наименование организации заказчика: "_w;
+constexpr std::string_view kCustomer = "ООО «Газовое хозяйство»"_w;
+
+struct Run {
+    std::string text;
+    TextStyle style;
+};
+
+struct Word {
+    std::string_view text;
+    TextStyle style;
+};
+
+// The multiplication sign of the formula line is the Cyrillic "х" as well as the Latin "x".
+bool isOperator(char c) {
+    switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '=':
+    case 'x':
+    case '\xF5': // "х"
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pieces of a formula line, each ending after a binary operator: a "-" or "+" that signs a
+// number (at the start, after "(" or after another operator) stays with its number.
+std::vector<std::string_view> formulaPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!isOperator(text[i]))
+            continue;
+        const bool signs = (text[i] == '-' || text[i] == '+') &&
+                           (i == 0 || isOperator(text[i - 1]) || text[i - 1] == '(');
+        if (signs)
+            continue;
+        pieces.push_back(text.substr(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < text.size())
+        pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        if (i > start)
+            result.push_back(text.substr(start, i - start));
+    }
+    return result;
+}
+
+// Cuts a word wider than the line into parts that fit, at least one character each.
+void cutWord(std::string_view word, double width, TextStyle style, const TextMeasurer& measurer,
+             std::vector<std::string>& lines, std::string& current) {
+    while (!word.empty()) {
+        std::size_t take = word.size();
+        while (take > 1 && measurer.width(word.substr(0, take), style) > width)
+            --take;
+        if (take == word.size()) {
+            current = std::string(word);
+            return;
+        }
+        lines.emplace_back(word.substr(0, take));
+        word.remove_prefix(take);
+    }
+}
+
+// The lines of a list of words, each word measured with its own style; a line holds the words
+// that fit, joined by one blank.
+std::vector<std::vector<Word>> fillLines(const std::vector<Word>& all, double width,
+                                         const TextMeasurer& measurer) {
+    std::vector<std::vector<Word>> lines;
+    std::vector<Word> current;
+    double used = 0;
+    for (const Word& word : all) {
+        const double space = current.empty() ? 0.0 : measurer.width(" ", word.style);
+        const double w = measurer.width(word.text, word.style);
+        if (!current.empty() && used + space + w > width) {
+            lines.push_back(std::move(current));
+            current.clear();
+            used = 0;
+        }
+        used += (current.empty() ? 0.0 : space) + w;
+        current.push_back(word);
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
+}
+
+class Typesetter {
+public:
+    Typesetter(const TextMeasurer& measurer, const PageGeometry& geometry)
+        : m_measurer(measurer), m_geometry(geometry) {
+        double x = geometry.left;
+        double used = 0;
+        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
+            const bool last = c + 1 == kTableColumns.size();
+            m_columnX[c] = x;
+            m_columnWidth[c] = last ? geometry.textWidth() - used : kTableColumns[c].width;
+            used += m_columnWidth[c];
+            x += m_columnWidth[c];
+        }
+        newPage();
+    }
+
+    TypesetEstimate finish() {
+        const std::size_t count = m_result.pages.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string text = std::string("Лист "_w) + std::to_string(i + 1) +
+                                     std::string(" из "_w) + std::to_string(count);
+            const double w = m_measurer.width(text, TextStyle::Footer);
+            m_result.pages[i].texts.push_back({m_geometry.left + (m_geometry.textWidth() - w) / 2,
+                                               m_geometry.height - m_geometry.bottom / 2,
+                                               TextStyle::Footer, text});
+        }
+        m_result.geometry = m_geometry;
+        return std::move(m_result);
+    }
+
+    // A paragraph of runs, wrapped at blanks and aligned as asked.
+    void paragraph(const std::vector<Run>& runs, Alignment align) {
+        std::vector<Word> all;
+        for (const Run& run : runs)
+            for (std::string_view w : words(run.text))
+                all.push_back({w, run.style});
+        for (const std::vector<Word>& line : fillLines(all, m_geometry.textWidth(), m_measurer))
+            placeLine(line, align);
+    }
+
+    void blankLine() {
+        if (m_y > m_geometry.top)
+            m_y += m_measurer.lineSpacing(TextStyle::Body);
+    }
+
+    void table(const TextTable& rows, const TypesetProgress& progress, bool& stopped) {
+        tableHeader();
+        const std::size_t count = rows.rowCount();
+        for (std::size_t r = 0; r < count; ++r) {
+            if (progress && r % kRowsPerProgress == 0 && !progress(r, count)) {
+                stopped = true;
+                return;
+            }
+            tableRow(rows.row(r));
+        }
+        if (progress && !progress(count, count))
+            stopped = true;
+    }
+
+private:
+    TypesetPage& page() { return m_result.pages.back(); }
+
+    void newPage() {
+        m_result.pages.emplace_back();
+        m_y = m_geometry.top;
+    }
+
+    void placeLine(const std::vector<Word>& line, Alignment align) {
+        double ascent = 0, spacing = 0;
+        for (const Word& word : line) {
+            ascent = std::max(ascent, m_measurer.ascent(word.style));
+            spacing = std::max(spacing, m_measurer.lineSpacing(word.style));
+        }
+        if (m_y + spacing > m_geometry.textBottom() && m_y > m_geometry.top)
+            newPage();
+        // Consecutive words of one style become one text, so a reader sees whole phrases.
+        std::vector<Run> segments;
+        for (const Word& word : line) {
+            if (!segments.empty() && segments.back().style == word.style) {
+                segments.back().text += ' ';
+                segments.back().text += word.text;
+            } else {
+                segments.push_back({std::string(word.text), word.style});
+            }
+        }
+        std::vector<double> widths;
+        double total = 0;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (i != 0)
+                total += m_measurer.width(" ", segments[i].style);
+            widths.push_back(m_measurer.width(segments[i].text, segments[i].style));
+            total += widths.back();
+        }
+        double x = m_geometry.left;
+        if (align == Alignment::Right)
+            x += m_geometry.textWidth() - total;
+        else if (align == Alignment::Centre)
+            x += (m_geometry.textWidth() - total) / 2;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (i != 0)
+                x += m_measurer.width(" ", segments[i].style);
+            page().texts.push_back(
+                {x, m_y + ascent, segments[i].style, std::move(segments[i].text)});
+            x += widths[i];
+        }
+        m_y += spacing;
+    }
+
+    using CellLines = std::array<std::vector<std::string>, kTableColumns.size()>;
+
+    CellLines breakRow(const TextTable::Row& row, TextStyle style, bool titles) const {
+        CellLines lines;
+        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
+            const std::string_view text = titles           ? kTableColumns[c].title
+                                          : c < row.size() ? std::string_view(row[c])
+                                                           : std::string_view();
+            const CellBreaks breaks = titles ? CellBreaks::Words : kTableColumns[c].breaks;
+            lines[c] = breakCellText(text, breaks, m_columnWidth[c] - 2 * kCellPaddingX, style,
+                                     m_measurer);
+        }
+        return lines;
+    }
+
+    void tableHeader() {
+        m_header = breakRow({}, TextStyle::CellHeader, true);
+        const double least =
+            partHeight(maxLines(m_header), TextStyle::CellHeader) + partHeight(1, TextStyle::Cell);
+        if (m_y + least > m_geometry.textBottom())
+            newPage();
+        placeHeader();
+    }
+
+    void placeHeader() {
+        placeRowPart(m_header, TextStyle::CellHeader, 0, maxLines(m_header), true);
+    }
+
+    static std::size_t maxLines(const CellLines& lines) {
+        std::size_t most = 1;
+        for (const auto& cell : lines)
+            most = std::max(most, cell.size());
+        return most;
+    }
+
+    double partHeight(std::size_t lineCount, TextStyle style) const {
+        return static_cast<double>(lineCount) * m_measurer.lineSpacing(style) + 2 * kCellPaddingY;
+    }
+
+    void tableRow(const TextTable::Row& row) {
+        const CellLines lines = breakRow(row, TextStyle::Cell, false);
+        const std::size_t total = maxLines(lines);
+        const double lineSpacing = m_measurer.lineSpacing(TextStyle::Cell);
+        // A row moves to the next page whole; only one taller than a page's room for rows
+        // starts where it is and splits at line boundaries.
+        const double headerHeight = partHeight(maxLines(m_header), TextStyle::CellHeader);
+        const double rowsRoom = m_geometry.textBottom() - m_geometry.top - headerHeight;
+        const double height = partHeight(total, TextStyle::Cell);
+        if (m_rowsOnPage && m_y + height > m_geometry.textBottom() && height <= rowsRoom)
+            continueTableOnNewPage();
+        std::size_t first = 0;
+        while (first < total) {
+            const double room = m_geometry.textBottom() - m_y - 2 * kCellPaddingY;
+            std::size_t fit = room > 0 ? static_cast<std::size_t>(room / lineSpacing) : 0;
+            if (fit == 0) {
+                continueTableOnNewPage();
+                continue;
+            }
+            fit = std::min(fit, total - first);
+            placeRowPart(lines, TextStyle::Cell, first, first + fit, false);
+            first += fit;
+            if (first < total)
+                continueTableOnNewPage();
+        }
+    }
+
+    void continueTableOnNewPage() {
+        newPage();
+        m_rowsOnPage = false;
+        placeHeader();
+    }
+
+    // Lines first ... last - 1 of every cell of a row, as one band of cells at the current
+    // height.
+    void placeRowPart(const CellLines& lines, TextStyle style, std::size_t first, std::size_t last,
+                      bool header) {
+        const double height = partHeight(last - first, style);
+        const double ascent = m_measurer.ascent(style);
+        const double lineSpacing = m_measurer.lineSpacing(style);
+        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
+            page().frames.push_back({m_columnX[c], m_y, m_columnWidth[c], height});
+            const Alignment align = header ? Alignment::Centre : kTableColumns[c].align;
+            for (std::size_t i = first; i < last && i < lines[c].size(); ++i) {
+                const std::string& text = lines[c][i];
+                if (text.empty())
+                    continue;
+                double x = m_columnX[c] + kCellPaddingX;
+                const double inner = m_columnWidth[c] - 2 * kCellPaddingX;
+                if (align != Alignment::Left) {
+                    const double free = inner - m_measurer.width(text, style);
+                    x += align == Alignment::Right ? free : free / 2;
+                }
+                const double baseline =
+                    m_y + kCellPaddingY + static_cast<double>(i - first) * lineSpacing + ascent;
+                page().texts.push_back({x, baseline, style, text});
+            }
+        }
+        m_y += height;
+        if (!header)
+            m_rowsOnPage = true;
+    }
+
+    const TextMeasurer& m_measurer;
+    PageGeometry m_geometry;
+    TypesetEstimate m_result;
+    double m_y = 0;
+    std::array<double, kTableColumns.size()> m_columnX{};
+    std::array<double, kTableColumns.size()> m_columnWidth{};
+    CellLines m_header;
+    bool m_rowsOnPage = false;
+};
+
+} // namespace
+
+std::vector<std::string> breakCellText(std::string_view text, CellBreaks breaks, double width,
+                                       TextStyle style, const TextMeasurer& measurer) {
+    std::vector<std::string> lines;
+    if (breaks == CellBreaks::Never || measurer.width(text, style) <= width) {
+        lines.emplace_back(text);
+        return lines;
+    }
+    std::string current;
+    if (breaks == CellBreaks::Operators) {
+        for (std::string_view piece : formulaPieces(text)) {
+            if (!current.empty() && measurer.width(current + std::string(piece), style) > width) {
+                lines.push_back(std::move(current));
+                current.clear();
+            }
+            current += piece;
+        }
+    } else {
+        for (std::string_view word : words(text)) {
+            const std::string candidate =
+                current.empty() ? std::string(word) : current + ' ' + std::string(word);
+            if (measurer.width(candidate, style) <= width) {
+                current = candidate;
+                continue;
+            }
+            if (!current.empty())
+                lines.push_back(std::move(current));
+            current.clear();
+            if (measurer.width(word, style) <= width)
+                current = std::string(word);
+            else
+                cutWord(word, width, style, measurer, lines, current);
+        }
+    }
+    if (!current.empty() || lines.empty())
+        lines.push_back(std::move(current));
+    return lines;
+}
+
+std::optional<TypesetEstimate> typesetEstimate(const EstimateSheet& sheet,
+                                               const TextMeasurer& measurer,
+                                               const TypesetProgress& progress,
+                                               const PageGeometry& geometry) {
+    Typesetter t(measurer, geometry);
+    t.paragraph({{std::string(kTitleLead) + sheet.bookName, TextStyle::Title}}, Alignment::Centre);
+    t.paragraph({{std::string(kAppendixLine), TextStyle::Small}}, Alignment::Right);
+    t.paragraph({{std::string(kContractLine), TextStyle::Small}}, Alignment::Right);
+    t.blankLine();
+    t.paragraph({{std::string(kHeading), TextStyle::Heading}}, Alignment::Centre);
+    t.blankLine();
+    t.paragraph(
+        {{std::string(kWorksLabel), TextStyle::Body}, {std::string(kWorks), TextStyle::BodyBold}},
+        Alignment::Left);
+    t.paragraph({{std::string(kDesignerLabel), TextStyle::Body},
+                 {std::string(kDesigner), TextStyle::BodyBold}},
+                Alignment::Left);
+    t.paragraph({{std::string(kCustomerLabel), TextStyle::Body},
+                 {std::string(kCustomer), TextStyle::BodyBold}},
+                Alignment::Left);
+    t.blankLine();
+
+    bool stopped = false;
+    t.table(sheet.rows, progress, stopped);
+    if (stopped)
+        return std::nullopt;
+
+    t.blankLine();
+    t.paragraph(
+        {{std::string("ВСЕГО: "_w) + sheet.total + std::string(" руб."_w), TextStyle::Body}},
+        Alignment::Left);
+    t.blankLine();
+    t.paragraph({{std::string("Стадия - "_w) + sheet.stageCode + ": " + sheet.stageTotal +
+                      std::string(" руб."_w),
+                  TextStyle::Body}},
+                Alignment::Left);
+    t.blankLine();
+    t.paragraph({{std::string("ИТОГО с НДС "_w) + sheet.amountInWords, TextStyle::Body}},
+                Alignment::Left);
+    return t.finish();
+}
+
+} // namespace vertix
