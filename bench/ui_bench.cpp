@@ -66,6 +66,8 @@ public:
     std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override {
         return std::nullopt;
     }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    void showPrintPreview(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override {}
     void openFile(const QString&) override {}
     void openUrl(const QUrl&) override {}
 };

@@ -354,30 +354,42 @@ std::vector<std::string> breakCellText(std::string_view text, CellBreaks breaks,
         lines.emplace_back(text);
         return lines;
     }
+    // A line's width is the sum of its parts': the parts repeat from row to row, so a measurer
+    // that remembers widths answers most of them at once.
     std::string current;
+    double used = 0;
     if (breaks == CellBreaks::Operators) {
         for (std::string_view piece : formulaPieces(text)) {
-            if (!current.empty() && measurer.width(current + std::string(piece), style) > width) {
+            const double w = measurer.width(piece, style);
+            if (!current.empty() && used + w > width) {
                 lines.push_back(std::move(current));
                 current.clear();
+                used = 0;
             }
             current += piece;
+            used += w;
         }
     } else {
+        const double space = measurer.width(" ", style);
         for (std::string_view word : words(text)) {
-            const std::string candidate =
-                current.empty() ? std::string(word) : current + ' ' + std::string(word);
-            if (measurer.width(candidate, style) <= width) {
-                current = candidate;
+            const double w = measurer.width(word, style);
+            if (!current.empty() && used + space + w <= width) {
+                current += ' ';
+                current += word;
+                used += space + w;
                 continue;
             }
             if (!current.empty())
                 lines.push_back(std::move(current));
             current.clear();
-            if (measurer.width(word, style) <= width)
+            used = 0;
+            if (w <= width) {
                 current = std::string(word);
-            else
+                used = w;
+            } else {
                 cutWord(word, width, style, measurer, lines, current);
+                used = measurer.width(current, style);
+            }
         }
     }
     if (!current.empty() || lines.empty())

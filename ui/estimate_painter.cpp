@@ -24,7 +24,13 @@ PaintDeviceMeasurer::PaintDeviceMeasurer(QPaintDevice* device)
 }
 
 double PaintDeviceMeasurer::width(std::string_view text, TextStyle style) const {
-    return m_metrics[index(style)]->horizontalAdvance(typesetText(text)) / m_scale;
+    auto& known = m_widths[index(style)];
+    const auto found = known.find(std::string(text));
+    if (found != known.end())
+        return found->second;
+    const double w = m_metrics[index(style)]->horizontalAdvance(typesetText(text)) / m_scale;
+    known.emplace(text, w);
+    return w;
 }
 
 double PaintDeviceMeasurer::ascent(TextStyle style) const {

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -37,6 +39,9 @@ private:
     double m_scale = 1.0;
     std::array<QFont, kStyles> m_fonts;
     std::array<std::unique_ptr<QFontMetricsF>, kStyles> m_metrics;
+    // Item texts, words and formula pieces recur from row to row; a long estimate measures
+    // each once.
+    mutable std::array<std::unordered_map<std::string, double>, kStyles> m_widths;
 };
 
 // A typeset text as Qt shows it: the grouping mark becomes a thin space.

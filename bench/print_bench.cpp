@@ -1,0 +1,100 @@
+// The typeset estimate: exporting 1 000 and 10 000 rows to PDF as "Экспорт в PDF…" does (typeset,
+// draw, write through a temporary file, progress dialog included), and the typesetting alone.
+// The export should grow with the rows: 10 000 rows well under 20 times 1 000. Runs offscreen.
+#include "common/cp1251.h"
+#include "documents/estimate_sheet.h"
+#include "documents/estimate_typesetting.h"
+#include "priced_estimate.h"
+#include "ui/estimate_painter.h"
+#include "ui/estimate_printing.h"
+#include "ui/platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+using namespace vertix;
+
+namespace {
+
+// Says nothing and answers nothing; an export that fails stops the benchmark.
+class SilentPlatform final : public Platform {
+public:
+    void showMessage(QWidget*, const QString& text, const QString&) override {
+        qFatal("export failed: %s", qPrintable(text));
+    }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    void showPrintPreview(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override {}
+    void openFile(const QString&) override {}
+    void openUrl(const QUrl&) override {}
+};
+
+// Rows whose item texts take two or three lines and whose formulas wrap, as real ones do.
+EstimateSheet longSheet(std::size_t rows) {
+    EstimateSheet sheet;
+    sheet.bookName = kReferenceBookName;
+    sheet.rows = bench::pricedEstimate(
+        rows, "2.3. Автономные источники тепла (АИТ) теплопроизводительностью, мВт св. 10 до 20"_w,
+        "1234.5678", "с=(52.140+0.390х1234.5678)х3.27х1x0.87654321"_w);
+    sheet.total = groupedAmount(2233999.91);
+    sheet.stageCode = "(П)"_w;
+    sheet.stageTotal = groupedAmount(1116999.96);
+    sheet.amountInWords = "18% 1318059 руб.95 коп.(один миллион триста восемнадцать тысяч "
+                          "пятьдесят девять рублей  95 коп.)"_w;
+    return sheet;
+}
+
+void BM_ExportPdf(benchmark::State& state) {
+    const EstimateSheet sheet = longSheet(static_cast<std::size_t>(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Смета.pdf"));
+    SilentPlatform platform;
+    EstimatePrinting printing(platform, nullptr, [&sheet] { return sheet; });
+    for (auto _ : state)
+        if (!printing.exportPdfTo(file))
+            state.SkipWithError("export failed");
+    state.counters["bytes"] = static_cast<double>(QFile(file).size());
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_TypesetOnly(benchmark::State& state) {
+    const EstimateSheet sheet = longSheet(static_cast<std::size_t>(state.range(0)));
+    QPdfWriter device(QStringLiteral("/dev/null"));
+    device.setResolution(1200);
+    const PaintDeviceMeasurer measurer(&device);
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        const auto typeset = typesetEstimate(sheet, measurer);
+        pages = typeset->pages.size();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ExportPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TypesetOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
