@@ -10,15 +10,19 @@
 #include "ui/main_menu.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
+#include "ui/qt_platform.h"
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -154,6 +158,7 @@ private slots:
     void cancelledExportLeavesNoFile();
     void unwritableTargetLeavesNoFileAndSaysWhy();
     void printAndPreviewDrawTheExportedPages();
+    void desktopPreviewWindowShowsThePages();
 
 private:
     InputPanel& input() { return *m_window->inputPanel(); }
@@ -430,6 +435,25 @@ void EstimatePrintingTest::printAndPreviewDrawTheExportedPages() {
         QVERIFY2(text, qPrintable(name));
         QCOMPARE(flattened(*text), flattened(*exported));
     }
+}
+
+// The desktop's own preview window asks for the pages and shows every one of them.
+void EstimatePrintingTest::desktopPreviewWindowShowsThePages() {
+    addRows(40);
+    QtPlatform desktop;
+    EstimatePrinting printing(desktop, m_window.get(), [this] {
+        return estimateSheet(m_window->estimate().table(), m_window->sharedValues(), "");
+    });
+    int shownPages = 0;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* preview = m_window->findChild<QPrintPreviewDialog*>())
+            if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+                shownPages = pages->pageCount();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    printing.preview();
+    QVERIFY2(shownPages >= 2, qPrintable(QString::number(shownPages)));
 }
 
 QTEST_MAIN(EstimatePrintingTest)
