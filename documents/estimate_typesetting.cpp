@@ -10,6 +10,9 @@ namespace {
 constexpr double kCellPaddingX = 3.0;
 constexpr double kCellPaddingY = 2.0;
 constexpr std::size_t kRowsPerProgress = 64;
+// The footer "Лист N из M".
+constexpr std::string_view kSheetWord = "Лист "_w;
+constexpr std::string_view kSheetOf = " из "_w;
 
 // The paragraphs the document template carries between the heading and the table.
 constexpr std::string_view kTitleLead = "Расчет стоимости проектирования согласно "_w;
@@ -144,8 +147,10 @@ public:
     TypesetEstimate finish() {
         const std::size_t count = m_result.pages.size();
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string text = std::string("Лист "_w) + std::to_string(i + 1) +
-                                     std::string(" из "_w) + std::to_string(count);
+            std::string text(kSheetWord);
+            text += std::to_string(i + 1);
+            text += kSheetOf;
+            text += std::to_string(count);
             const double w = m_measurer.width(text, TextStyle::Footer);
             m_result.pages[i].texts.push_back({m_geometry.left + (m_geometry.textWidth() - w) / 2,
                                                m_geometry.height - m_geometry.bottom / 2,
