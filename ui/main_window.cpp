@@ -145,9 +145,8 @@ void MainWindow::buildDocumentBuilder() {
 }
 
 void MainWindow::buildPrinting() {
-    m_printing = new EstimatePrinting(m_platform, this, [this] {
-        return estimateSheet(*m_estimator);
-    });
+    m_printing =
+        new EstimatePrinting(m_platform, this, [this] { return estimateSheet(*m_estimator); });
 }
 
 void MainWindow::showInputError(std::string_view message, std::string_view caption) {

@@ -45,18 +45,19 @@ TEST(GroupedAmount, TwoDecimalsAndThinSpacedThousands) {
 
 TEST(EstimateSheet, ReadsTheTotalsStageAndRows) {
     test::PricedEstimate e;
-    EstimateSheet empty = estimateSheet(e.table.table(), e.shared, "");
+    EstimateSheet empty = estimateSheet(e.estimator);
     EXPECT_EQ(empty.total, "0.00") << "nothing published yet";
     EXPECT_EQ(empty.bookName, kReferenceBookName);
 
     e.add(0, 0);
-    const EstimateSheet sheet = estimateSheet(e.table.table(), e.shared, e.wordsLine, "Книга");
+    const EstimateSheet sheet = estimateSheet(e.estimator, "Книга");
     EXPECT_EQ(sheet.total, cp("34\xC2\xA0"
                               "590.06"));
     EXPECT_EQ(sheet.stageTotal, cp("17\xC2\xA0"
                                    "295.03"));
     EXPECT_EQ(sheet.stageCode, "(П)"_w);
-    EXPECT_EQ(sheet.amountInWords, e.wordsLine);
+    EXPECT_EQ(sheet.amountInWords, e.estimator.amountInWords());
+    EXPECT_FALSE(sheet.amountInWords.empty());
     EXPECT_EQ(sheet.bookName, "Книга");
     ASSERT_EQ(sheet.rows.rowCount(), 1u);
     EXPECT_EQ(sheet.rows.rowText(0), test::kWorkedRow);

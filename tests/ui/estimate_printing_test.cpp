@@ -275,7 +275,7 @@ void EstimatePrintingTest::exportedPdfCarriesTheEstimate() {
     const std::string stage = flattened(cp1251ToUtf8(groupedAmount(roubles(kStageTotalName))));
     for (const std::string& line :
          {"ВСЕГО: " + total + " руб.", "Стадия - (П): " + stage + " руб.",
-          "ИТОГО с НДС " + flattened(cp1251ToUtf8(m_window->resultsPanel()->amountInWords()))}) {
+          "ИТОГО с НДС " + flattened(cp1251ToUtf8(m_window->estimator().amountInWords()))}) {
         QVERIFY2(text.find(line) != std::string::npos, line.c_str());
     }
     QVERIFY2(std::regex_search(text, std::regex("ВСЕГО: [0-9]{1,3}( [0-9]{3})*\\.[0-9]{2} руб\\.")),
@@ -441,9 +441,8 @@ void EstimatePrintingTest::printAndPreviewDrawTheExportedPages() {
 void EstimatePrintingTest::desktopPreviewWindowShowsThePages() {
     addRows(40);
     QtPlatform desktop;
-    EstimatePrinting printing(desktop, m_window.get(), [this] {
-        return estimateSheet(m_window->estimate().table(), m_window->sharedValues(), "");
-    });
+    EstimatePrinting printing(desktop, m_window.get(),
+                              [this] { return estimateSheet(m_window->estimator()); });
     int shownPages = 0;
     QTimer::singleShot(0, this, [&] {
         if (auto* preview = m_window->findChild<QPrintPreviewDialog*>())
