@@ -71,6 +71,13 @@ void EstimatePrinting::exportPdf() {
     QString file = *chosen;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pdf");
+    // The desktop's save dialog asks nothing before it names an existing file.
+    if (QFileInfo::exists(file) &&
+        !m_platform.askYesNo(m_owner,
+                             QStringLiteral("Файл \"%1\" уже есть.\r\nЗаменить его?")
+                                 .arg(QDir::toNativeSeparators(file)),
+                             exportCaption()))
+        return;
     exportPdfTo(file);
 }
 

@@ -26,7 +26,8 @@ public:
     // sheet is read when a command starts; owner parents the dialogs.
     EstimatePrinting(Platform& platform, QWidget* owner, SheetSource sheet);
 
-    // "Экспорт в PDF…": the save dialog offers "Смета.pdf" in the current folder.
+    // "Экспорт в PDF…": the save dialog offers "Смета.pdf" in the current folder; replacing an
+    // existing file is asked first.
     void exportPdf();
     // Writes the PDF to file, with a progress dialog that can cancel; a failure or a cancel
     // leaves no file there (and an older file at that name as it was) and says why. True when

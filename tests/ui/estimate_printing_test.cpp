@@ -156,6 +156,7 @@ private slots:
     void exportedPdfCarriesTheEstimate_data();
     void exportedPdfCarriesTheEstimate();
     void cancelledExportLeavesNoFile();
+    void replacingAFileIsAskedFirst();
     void unwritableTargetLeavesNoFileAndSaysWhy();
     void printAndPreviewDrawTheExportedPages();
     void desktopPreviewWindowShowsThePages();
@@ -395,6 +396,33 @@ void EstimatePrintingTest::cancelledExportLeavesNoFile() {
     QVERIFY2(m_platform->messages[0].text.contains("отменен"),
              qPrintable(m_platform->messages[0].text));
     QVERIFY(!m_window->estimatePrinting()->progressDialog());
+}
+
+void EstimatePrintingTest::replacingAFileIsAskedFirst() {
+    addRows(3);
+    const QString target = pdfPath("Смета.pdf");
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older estimate");
+    }
+    m_platform->saveAnswer = target;
+    m_platform->yesNoAnswer = false;
+    m_window->mainMenu()->trigger(MainMenu::kExportPdf);
+    QCOMPARE(m_platform->questions.size(), 1);
+    QCOMPARE(m_platform->questions[0].caption, QString("Экспорт в PDF"));
+    QVERIFY(m_platform->questions[0].text.contains(QDir::toNativeSeparators(target)));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("an older estimate"));
+    kept.close();
+
+    m_platform->yesNoAnswer = true;
+    m_window->mainMenu()->trigger(MainMenu::kExportPdf);
+    QCOMPARE(m_platform->questions.size(), 2);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().startsWith("%PDF-"));
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void EstimatePrintingTest::unwritableTargetLeavesNoFileAndSaysWhy() {
