@@ -17,7 +17,11 @@ std::filesystem::path FolderDocumentWriter::file() const {
 
 // Through a temporary file, so a failed write leaves the previous document whole.
 std::optional<FileError> FolderDocumentWriter::write(std::string_view bytes) {
-    return writeFileReplacing(file(), bytes);
+    const std::filesystem::path folder = m_folder();
+    if (folder.empty())
+        return fileError(FileError::Kind::CannotCreate, documentFileName(),
+                         FileRule::NoWorkingFolder);
+    return writeFileReplacing(folder / documentFileName(), bytes);
 }
 
 } // namespace vertix

@@ -38,7 +38,8 @@ public:
 };
 
 // Writes "Отчет.doc" into the folder the callable names at the moment of writing (the program
-// passes its current working directory, which the estimate file dialogs change).
+// passes its current working directory, which the estimate file dialogs change). An empty
+// folder means there is none (the working folder was deleted): nothing is written.
 class FolderDocumentWriter : public DocumentWriter {
 public:
     explicit FolderDocumentWriter(std::function<std::filesystem::path()> folder);

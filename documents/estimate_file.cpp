@@ -1,11 +1,10 @@
 #include "documents/estimate_file.h"
 
 #include "documents/estimate_file_reader.h"
+#include "documents/file_system.h"
 #include "documents/file_write.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <functional>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -74,26 +73,39 @@ private:
     bool m_headerDone = false;
 };
 
-// Reads the file piece by piece into the reader.
-std::optional<FileError> readInto(const fs::path& file, EstimateFileReader& reader) {
-#ifdef _WIN32
-    std::FILE* handle = _wfopen(file.c_str(), L"rb");
-#else
-    std::FILE* handle = std::fopen(file.c_str(), "rb");
-#endif
-    if (!handle)
-        return FileError{FileError::Kind::CannotOpen, file, std::generic_category().message(errno)};
+LoadResult failedLoad(FileError::Kind kind, const fs::path& file, std::error_code error) {
+    return LoadResult{LoadResult::Status::Failed, std::nullopt, fileError(kind, file, error)};
+}
+
+LoadResult load(const fs::path& file) {
+    std::error_code error;
+    std::uint64_t size = 0;
+    OpenFile in = openForReading(file, size, error);
+    if (!in.isOpen()) {
+        if (error == std::errc::no_such_file_or_directory)
+            return LoadResult{LoadResult::Status::Missing, std::nullopt, std::nullopt};
+        return failedLoad(error == FileRule::NotRegularFile ? FileError::Kind::NotAFile
+                                                            : FileError::Kind::CannotOpen,
+                          file, error);
+    }
+    const EstimateFileReader::Limits limits = estimateFileLimits();
+    if (size > limits.fileBytes)
+        return failedLoad(FileError::Kind::TooLarge, file, FileRule::FileTooLarge);
+
+    EstimateFileReader reader(limits);
     std::vector<char> buffer(kPieceSize);
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), handle)) > 0)
+    // The reader counts what it is fed, so a file that keeps growing stops at the limit too.
+    while (!reader.exceeded()) {
+        const std::size_t got = in.read(buffer.data(), buffer.size(), error);
+        if (error)
+            return failedLoad(FileError::Kind::CannotRead, file, error);
+        if (got == 0)
+            break;
         reader.feed(std::string_view(buffer.data(), got));
-    const bool failed = std::ferror(handle) != 0;
-    const int error = errno;
-    std::fclose(handle);
-    if (failed)
-        return FileError{error == EISDIR ? FileError::Kind::NotAFile : FileError::Kind::CannotRead,
-                         file, std::generic_category().message(error)};
-    return std::nullopt;
+    }
+    if (const std::optional<FileRule> exceeded = reader.exceeded())
+        return failedLoad(FileError::Kind::TooLarge, file, *exceeded);
+    return LoadResult{LoadResult::Status::Loaded, reader.finish(), std::nullopt};
 }
 
 } // namespace
@@ -118,31 +130,32 @@ EstimateFileContents parseEstimateFile(std::string_view bytes) {
 }
 
 SaveResult saveEstimate(const fs::path& folder, const TextTable& table) {
-    EstimateFileProducer produce(table);
-    return SaveResult{writeFileReplacing(estimateFilePath(folder), std::ref(produce))};
+    const EstimateFileProducer sizer(table);
+    const FileBytes bytes{sizer.size(),
+                          [&table] { return BytesProducer(EstimateFileProducer(table)); }};
+    return SaveResult{writeFileReplacing(estimateFilePath(folder), bytes)};
+}
+
+EstimateFileReader::Limits estimateFileLimits() {
+    EstimateFileReader::Limits limits;
+    limits.fileBytes = kMaxEstimateFileBytes;
+    limits.lineBytes = kMaxEstimateLineBytes;
+    limits.columns = kMaxEstimateColumns;
+    limits.cells = kMaxEstimateCells;
+    return limits;
 }
 
 LoadResult loadEstimate(const fs::path& folder) {
     const fs::path file = estimateFilePath(folder);
-    auto failed = [&](FileError::Kind kind, std::string reason) {
-        return LoadResult{LoadResult::Status::Failed, std::nullopt,
-                          FileError{kind, file, std::move(reason)}};
-    };
-
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found)
-        return LoadResult{LoadResult::Status::Missing, std::nullopt, std::nullopt};
-    if (status.type() == fs::file_type::none)
-        return failed(FileError::Kind::CannotOpen, ec.message());
-    if (fs::is_directory(status))
-        return failed(FileError::Kind::NotAFile,
-                      std::make_error_code(std::errc::is_a_directory).message());
-
-    EstimateFileReader reader;
-    if (auto error = readInto(file, reader))
-        return LoadResult{LoadResult::Status::Failed, std::nullopt, std::move(error)};
-    return LoadResult{LoadResult::Status::Loaded, reader.finish(), std::nullopt};
+    try {
+        return load(file);
+    } catch (const std::bad_alloc&) {
+        return failedLoad(FileError::Kind::CannotRead, file,
+                          std::make_error_code(std::errc::not_enough_memory));
+    } catch (const std::exception&) {
+        return failedLoad(FileError::Kind::CannotRead, file,
+                          std::make_error_code(std::errc::io_error));
+    }
 }
 
 } // namespace vertix

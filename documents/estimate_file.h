@@ -42,21 +42,34 @@ struct SaveResult {
     bool ok() const { return !error; }
 };
 
-// Writes "Vertix.vtx" in the folder. The previous file stays intact unless the new one was
-// written completely.
+// Writes "Vertix.vtx" in the folder through writeFileReplacing(): the previous file stays
+// intact unless the new one was written completely, and leftovers of interrupted saves go.
 SaveResult saveEstimate(const std::filesystem::path& folder, const TextTable& table);
+
+// What loading "Vertix.vtx" accepts at most. An estimate of the program is about 150 bytes and
+// five cells per row, so these leave room for estimates of several hundred thousand rows while
+// no file, however made, can take more than a few hundred megabytes: at most 64 MiB of file,
+// 1 MiB in one line, 256 columns and 2 Mi cells in all rows together. A file beyond any of
+// them is refused whole.
+inline constexpr std::uint64_t kMaxEstimateFileBytes = 64u << 20;
+inline constexpr std::size_t kMaxEstimateLineBytes = 1u << 20;
+inline constexpr std::size_t kMaxEstimateColumns = 256;
+inline constexpr std::size_t kMaxEstimateCells = 2u << 20;
 
 struct LoadResult {
     enum class Status {
         Loaded,  // contents holds the estimate; the caller replaces its table with it
         Missing, // there is no "Vertix.vtx" in the folder: nothing is to change
-        Failed,  // the file exists but could not be read: the table stays as it is
+        Failed,  // the file exists but could not be read or is refused: the table stays as
+                 // it is
     };
     Status status;
     std::optional<EstimateFileContents> contents; // when Loaded
     std::optional<FileError> error;               // when Failed
 };
 
+// Reads "Vertix.vtx" in the folder. Only a regular file is read, never waiting on a FIFO or a
+// device; one beyond the limits above fails as TooLarge. Nothing is thrown.
 LoadResult loadEstimate(const std::filesystem::path& folder);
 
 } // namespace vertix

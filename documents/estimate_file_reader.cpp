@@ -94,11 +94,17 @@ std::optional<TextTable::Column> columnOf(std::string_view specification) {
     return column;
 }
 
-void addColumns(TextTable& table, std::string_view specifications) {
+// Adds the columns; false, leaving the table short, when there are more than maxColumns.
+bool addColumns(TextTable& table, std::string_view specifications, std::size_t maxColumns) {
     std::string specification;
+    bool fits = true;
     auto flush = [&] {
-        if (auto column = columnOf(specification))
-            table.addColumn(std::move(*column));
+        if (auto column = columnOf(specification)) {
+            if (table.columnCount() < maxColumns)
+                table.addColumn(std::move(*column));
+            else
+                fits = false;
+        }
         specification.clear();
     };
     for (const char c : specifications) {
@@ -108,11 +114,27 @@ void addColumns(TextTable& table, std::string_view specifications) {
             specification += c;
     }
     flush();
+    return fits;
+}
+
+std::size_t cellCount(std::string_view line) {
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1;
 }
 
 } // namespace
 
+void EstimateFileReader::refuse(FileRule rule) {
+    m_exceeded = rule;
+    m_ended = true;
+    m_partial.clear();
+}
+
 void EstimateFileReader::feed(std::string_view piece) {
+    if (m_ended)
+        return;
+    m_fed += piece.size();
+    if (m_fed > m_limits.fileBytes)
+        return refuse(FileRule::FileTooLarge);
     std::size_t start = 0;
     if (m_afterCr && !piece.empty()) {
         // The LF of a CR LF split between two pieces belongs to the line break.
@@ -122,6 +144,9 @@ void EstimateFileReader::feed(std::string_view piece) {
     }
     while (!m_ended) {
         const std::size_t cr = piece.find('\r', start);
+        const std::size_t end = cr == std::string_view::npos ? piece.size() : cr;
+        if (m_partial.size() + (end - start) > m_limits.lineBytes)
+            return refuse(FileRule::LineTooLong);
         if (cr == std::string_view::npos) {
             m_partial.append(piece.substr(start));
             return;
@@ -160,11 +185,18 @@ void EstimateFileReader::takeLine(std::string_view line) {
     }
     line = line.substr(0, line.find('\0'));
     if (!m_hasHeader) {
-        addColumns(m_contents.table, specificationText(line, m_contents.colours));
         m_hasHeader = true;
+        if (!addColumns(m_contents.table, specificationText(line, m_contents.colours),
+                        m_limits.columns))
+            refuse(FileRule::TooManyColumns);
         return;
     }
-    m_contents.table.addRowText(line);
+    // Room is made for the cells the line has, never for what the header promises.
+    const std::size_t cells = cellCount(line);
+    if (cells > m_limits.cells - m_cells)
+        return refuse(FileRule::TooManyCells);
+    m_cells += cells;
+    m_contents.table.addRow(TextTable::splitRowText(line, ';', cells));
 }
 
 } // namespace vertix

@@ -1,9 +1,9 @@
 #include "documents/file_write.h"
 
+#include "documents/file_system.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <string>
-#include <system_error>
+#include <new>
 
 namespace vertix {
 
@@ -11,105 +11,182 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errnoText(int error) {
-    return std::generic_category().message(error);
+constexpr std::string_view kTemporaryMark = ".vertix-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTokenDigits = 16;
+
+fs::path::string_type nativeText(std::string_view ascii) {
+    return fs::path::string_type(ascii.begin(), ascii.end());
 }
 
-std::FILE* openNew(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wbx");
-#else
-    return std::fopen(path.c_str(), "wbx");
-#endif
-}
-
-// Creates a new temporary file beside the target. "x" never opens an existing file, so a
-// stranger's file that happens to have the name is not overwritten: another name is tried.
-std::FILE* createTemporary(const fs::path& file, fs::path& temporary, int& error) {
-    error = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = file;
-        temporary += ".tmp";
-        if (attempt != 0)
-            temporary += std::to_string(attempt);
-        if (std::FILE* handle = openNew(temporary))
-            return handle;
-        error = errno;
-        if (error != EEXIST)
-            return nullptr;
+fs::path temporaryName(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::uint64_t token = randomToken();
+    std::string digits(kTokenDigits, '0');
+    for (char& digit : digits) {
+        digit = kHex[token & 0xF];
+        token >>= 4;
     }
-    return nullptr;
+    fs::path::string_type name = file.filename().native();
+    name += nativeText(kTemporaryMark);
+    name += nativeText(digits);
+    name += nativeText(kTemporaryEnd);
+    return file.parent_path() / name;
 }
 
-// Writes the whole body and closes; false with errno's value when any byte did not reach the
-// file.
-bool writeAndClose(std::FILE* handle, const std::function<bool(std::FILE*)>& writeBody,
-                   int& error) {
-    error = 0;
-    errno = 0;
-    const bool written = writeBody(handle) && std::fflush(handle) == 0;
-    if (!written)
-        error = errno != 0 ? errno : EIO;
-    const bool closed = std::fclose(handle) == 0;
-    if (written && !closed)
-        error = errno != 0 ? errno : EIO;
-    return written && closed;
-}
-
-bool writeAll(std::FILE* handle, std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size();
-}
-
-std::optional<FileError> replaceFile(const fs::path& file,
-                                     const std::function<bool(std::FILE*)>& writeBody) {
+// Leftovers of killed saves would otherwise pile up beside the file for ever.
+void removeAbandonedTemporaries(const fs::path& file) {
     std::error_code ec;
-    const fs::file_status old = fs::status(file, ec);
-    const bool exists = fs::exists(old);
-    if (exists && !fs::is_regular_file(old))
-        return FileError{FileError::Kind::NotAFile, file,
-                         std::make_error_code(std::errc::is_a_directory).message()};
-    if (exists && (old.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return FileError{FileError::Kind::ReadOnly, file,
-                         std::make_error_code(std::errc::permission_denied).message()};
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    fs::directory_iterator entries(folder, ec);
+    for (const fs::directory_iterator end; !ec && entries != end; entries.increment(ec))
+        if (isTemporaryOf(file, entries->path().filename()))
+            removeIfAbandoned(entries->path());
+}
 
-    fs::path temporary;
-    int error = 0;
-    std::FILE* handle = createTemporary(file, temporary, error);
-    if (!handle)
-        return FileError{FileError::Kind::CannotCreate, file, errnoText(error)};
-    if (!writeAndClose(handle, writeBody, error)) {
-        fs::remove(temporary, ec);
-        return FileError{FileError::Kind::CannotWrite, file, errnoText(error)};
+// A random name cannot run out; a clash (a stranger's file, another save) just draws again.
+OpenFile createTemporary(const fs::path& file, const FileFacts& facts, fs::path& temporary,
+                         std::error_code& error) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = temporaryName(file);
+        OpenFile handle = createNewFile(temporary, facts, error);
+        if (handle.isOpen() || error != std::errc::file_exists)
+            return handle;
     }
-    // The new file keeps the old one's permissions, as overwriting in place would.
-    if (exists)
-        fs::permissions(temporary, old.permissions(), ec);
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temporary, ec);
-        return FileError{FileError::Kind::CannotReplace, file, reason};
+    return {};
+}
+
+// Writes every piece; returns the number of bytes written through count.
+std::error_code writeBody(OpenFile& out, const FileBytes& bytes, std::uint64_t& count) {
+    count = 0;
+    const BytesProducer produce = bytes.start();
+    std::string piece;
+    for (bool more = true; more;) {
+        piece.clear();
+        more = produce(piece);
+        if (const std::error_code error = out.write(piece))
+            return error;
+        count += piece.size();
+    }
+    return {};
+}
+
+bool isOutOfRoom(std::error_code error) {
+    if (error == std::errc::no_space_on_device)
+        return true;
+#ifdef EDQUOT
+    if (error == std::error_condition(EDQUOT, std::generic_category()))
+        return true;
+#endif
+    return false;
+}
+
+// Overwrites the existing file itself; nothing is touched before room for size bytes is
+// reserved. No value when the file could not even be opened for it.
+std::optional<std::optional<FileError>> writeInPlace(const fs::path& file, const FileBytes& bytes) {
+    std::error_code error;
+    OpenFile out = openForWritingInPlace(file, error);
+    if (!out.isOpen()) {
+        if (error == FileRule::NotRegularFile)
+            return std::optional<FileError>(fileError(FileError::Kind::NotAFile, file, error));
+        return std::nullopt;
+    }
+    std::uint64_t written = 0;
+    if (!(error = out.reserve(bytes.size)) && !(error = writeBody(out, bytes, written)) &&
+        !(error = out.truncate(written)) && !(error = out.sync()))
+        error = out.close();
+    if (error)
+        return std::optional<FileError>(fileError(FileError::Kind::CannotWrite, file, error));
+    return std::optional<FileError>();
+}
+
+std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& bytes) {
+    std::error_code error;
+    const FileFacts facts = factsOf(file, error);
+    if (error)
+        return fileError(FileError::Kind::CannotCreate, file, error);
+    if (facts.exists && !facts.regular)
+        return fileError(FileError::Kind::NotAFile, file, FileRule::NotRegularFile);
+    if (facts.exists && facts.readOnly)
+        return fileError(FileError::Kind::ReadOnly, file,
+                         std::make_error_code(std::errc::permission_denied));
+
+    removeAbandonedTemporaries(file);
+    fs::path temporary;
+    OpenFile out = createTemporary(file, facts, temporary, error);
+    if (!out.isOpen()) {
+        if (facts.exists)
+            if (auto inPlace = writeInPlace(file, bytes))
+                return *inPlace;
+        return fileError(FileError::Kind::CannotCreate, file, error);
+    }
+
+    std::uint64_t written = 0;
+    // The bytes reach the disk before the name does: after a power cut the name holds
+    // either the old file or the whole new one.
+    if (!(error = writeBody(out, bytes, written)) && !(error = out.sync()))
+        error = out.close();
+    if (error) {
+        out.close();
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        if (facts.exists && isOutOfRoom(error))
+            if (auto inPlace = writeInPlace(file, bytes))
+                return *inPlace;
+        return fileError(FileError::Kind::CannotWrite, file, error);
+    }
+    if ((error = replaceFile(temporary, file))) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return fileError(FileError::Kind::CannotReplace, file, error);
     }
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_view bytes) {
-    return replaceFile(file, [bytes](std::FILE* handle) { return writeAll(handle, bytes); });
+std::optional<FileError> replaceGuarded(const fs::path& file, const FileBytes& bytes) {
+    try {
+        return replaceSafely(file, bytes);
+    } catch (const std::bad_alloc&) {
+        return fileError(FileError::Kind::CannotWrite, file,
+                         std::make_error_code(std::errc::not_enough_memory));
+    } catch (const std::system_error& e) {
+        return fileError(FileError::Kind::CannotWrite, file, e.code());
+    } catch (const std::exception&) {
+        return fileError(FileError::Kind::CannotWrite, file,
+                         std::make_error_code(std::errc::io_error));
+    }
 }
 
-std::optional<FileError> writeFileReplacing(const fs::path& file, const BytesProducer& produce) {
-    return replaceFile(file, [&produce](std::FILE* handle) {
-        std::string piece;
-        for (bool more = true; more;) {
-            piece.clear();
-            more = produce(piece);
-            if (!writeAll(handle, piece))
-                return false;
-        }
-        return true;
-    });
+} // namespace
+
+bool isTemporaryOf(const fs::path& file, const fs::path& name) {
+    const fs::path::string_type& text = name.native();
+    fs::path::string_type prefix = file.filename().native();
+    prefix += nativeText(kTemporaryMark);
+    const std::size_t length = prefix.size() + kTokenDigits + kTemporaryEnd.size();
+    if (text.size() != length || text.compare(0, prefix.size(), prefix) != 0 ||
+        text.compare(length - kTemporaryEnd.size(), kTemporaryEnd.size(),
+                     nativeText(kTemporaryEnd)) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + kTokenDigits; ++i) {
+        const auto c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+std::optional<FileError> writeFileReplacing(const fs::path& file, std::string_view bytes) {
+    return replaceGuarded(file, FileBytes{bytes.size(), [bytes] {
+                                              return BytesProducer([bytes](std::string& out) {
+                                                  out.append(bytes);
+                                                  return false;
+                                              });
+                                          }});
+}
+
+std::optional<FileError> writeFileReplacing(const fs::path& file, const FileBytes& bytes) {
+    return replaceGuarded(file, bytes);
 }
 
 } // namespace vertix

@@ -2,6 +2,7 @@
 
 #include "documents/file_error.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,19 +11,39 @@
 
 namespace vertix {
 
-// Writes bytes to a file without ever leaving it half written: they go to a temporary file in
-// the same folder, which is then renamed over the old file. On failure the old file is
-// untouched, the temporary file is removed, and the error says which step failed and why.
-// An existing file without write permission is reported as ReadOnly and kept.
-std::optional<FileError> writeFileReplacing(const std::filesystem::path& file,
-                                            std::string_view bytes);
-
 // Makes a file's bytes piece by piece: appends the next piece to out and says whether more
 // follow. A large file then never has to be held whole in memory.
 using BytesProducer = std::function<bool(std::string& out)>;
 
-// As above, the bytes coming from the producer.
+// A file's bytes: their number, and a way to produce them from the start, as often as a write
+// needs to begin again.
+struct FileBytes {
+    std::uint64_t size = 0;
+    std::function<BytesProducer()> start;
+};
+
+// Writes bytes to a file without ever leaving it half written. They go to a new temporary
+// file beside it, named "<name>.vertix-<16 hex digits>.tmp" and created with the old file's
+// permissions (and owner, where the process may); the file is flushed to the disk, renamed
+// over the old one, and the folder flushed too. On failure the old file is untouched, the
+// temporary file is removed, and the error says which step failed and why. Temporaries of
+// the same name that an interrupted save left behind are removed first.
+//
+// When no temporary file can be made beside the old one (a folder without write permission,
+// a disk without room for a second copy) the old file is overwritten in place instead, after
+// room for the new bytes has been reserved where the system allows it. That write is not
+// atomic: only then can an interruption leave the file half written.
+//
+// An existing file without write permission is reported as ReadOnly and kept; a name taken by
+// a folder, FIFO or device as NotAFile, without ever waiting on it. Nothing is thrown.
 std::optional<FileError> writeFileReplacing(const std::filesystem::path& file,
-                                            const BytesProducer& produce);
+                                            std::string_view bytes);
+
+// As above, the bytes coming from a producer.
+std::optional<FileError> writeFileReplacing(const std::filesystem::path& file,
+                                            const FileBytes& bytes);
+
+// Whether a name in a folder is one of the temporary files writeFileReplacing() makes for file.
+bool isTemporaryOf(const std::filesystem::path& file, const std::filesystem::path& name);
 
 } // namespace vertix

@@ -25,6 +25,9 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <new>
+#include <system_error>
+#include <variant>
 
 namespace vertix {
 
@@ -38,22 +41,60 @@ QString resourceText(std::string_view name) {
     return toQString(findResource(name).value_or(std::string_view()));
 }
 
+QString pathText(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).filePath());
+}
+
+// "<what failed> "<file>": <why>", Russian all through; the system's own text is added only
+// for an error the program has no Russian words for.
 QString fileErrorText(const FileError& error) {
-    QString text = toQString(describe(error.kind)) + QStringLiteral(" \"") +
-                   QFile::decodeName(QByteArray::fromStdString(error.file.string())) +
+    QString text = toQString(describe(error.kind)) + QStringLiteral(" \"") + pathText(error.file) +
                    QStringLiteral("\"");
     if (!error.reason.empty())
-        text += QStringLiteral(": ") + QString::fromLocal8Bit(error.reason);
+        text += QStringLiteral(": ") + toQString(error.reason);
+    if (!error.detail.empty())
+        text += QStringLiteral(" (") + QString::fromLocal8Bit(error.detail) + QStringLiteral(")");
     return text;
 }
 
 // Confirming a file dialog makes its folder the working directory: the estimate file and the
-// document are always written there.
-void enterFolderOf(const QString& chosenFile) {
-    QDir::setCurrent(QFileInfo(chosenFile).absolutePath());
+// document are always written there. A folder that cannot become it (deleted meanwhile, not
+// a folder, no permission) is reported instead, so that nothing is read from or written to the
+// previous folder in its place.
+std::variant<std::filesystem::path, FileError> enterFolderOf(const QString& chosenFile) {
+    const std::filesystem::path folder =
+        QFileInfo(chosenFile).filesystemAbsoluteFilePath().parent_path();
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (error)
+        return fileError(FileError::Kind::CannotEnterFolder, folder, error);
+    return folder;
+}
+
+// The working folder, or an empty path when it is gone (deleted while the program runs).
+std::filesystem::path workingFolder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::filesystem::path() : folder;
 }
 
 const QString kFileErrorCaption = QStringLiteral("Ошибка");
+
+// Runs one user action so that no exception ends the program and takes the unsaved estimate
+// with it: whatever escapes is reported and the estimate stays in the window.
+template <class Action> void guarded(Platform& platform, QWidget* owner, Action&& action) {
+    try {
+        action();
+    } catch (const std::bad_alloc&) {
+        platform.showMessage(owner, QStringLiteral("Действие не выполнено: недостаточно памяти"),
+                             kFileErrorCaption);
+    } catch (const std::exception& e) {
+        platform.showMessage(owner,
+                             QStringLiteral("Действие не выполнено: внутренняя ошибка (") +
+                                 QString::fromLocal8Bit(e.what()) + QStringLiteral(")"),
+                             kFileErrorCaption);
+    }
+}
 
 } // namespace
 
@@ -132,8 +173,7 @@ void MainWindow::buildEngine() {
 }
 
 void MainWindow::buildDocumentBuilder() {
-    m_writer =
-        std::make_unique<FolderDocumentWriter>([] { return std::filesystem::current_path(); });
+    m_writer = std::make_unique<FolderDocumentWriter>(workingFolder);
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
     m_builder = std::make_unique<DocumentBuilder>(std::string(findResource("Str15").value_or("")),
                                                   m_timer, *m_writer, *m_opener);
@@ -156,10 +196,10 @@ void MainWindow::showInputError(std::string_view message, std::string_view capti
 void MainWindow::menuClicked(int item) {
     switch (item) {
     case MainMenu::kLoad:
-        loadEstimate();
+        guarded(m_platform, this, [this] { loadEstimate(); });
         break;
     case MainMenu::kSave:
-        saveEstimate();
+        guarded(m_platform, this, [this] { saveEstimate(); });
         break;
     case MainMenu::kAbout:
         m_helpWindow->present();
@@ -187,8 +227,12 @@ void MainWindow::loadEstimate() {
                                            QStringLiteral("."), QString::number(MainMenu::kLoad)});
     if (!chosen)
         return;
-    enterFolderOf(*chosen);
-    LoadResult result = vertix::loadEstimate(std::filesystem::current_path());
+    const auto folder = enterFolderOf(*chosen);
+    if (const auto* error = std::get_if<FileError>(&folder)) {
+        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
+        return;
+    }
+    LoadResult result = vertix::loadEstimate(std::get<std::filesystem::path>(folder));
     switch (result.status) {
     case LoadResult::Status::Loaded:
         if (const auto& colours = result.contents->colours)
@@ -209,14 +253,18 @@ void MainWindow::saveEstimate() {
                                            QStringLiteral("."), QString::number(MainMenu::kSave)});
     if (!chosen)
         return;
-    enterFolderOf(*chosen);
+    const auto folder = enterFolderOf(*chosen);
+    if (const auto* error = std::get_if<FileError>(&folder)) {
+        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
+        return;
+    }
     if (!m_platform.askYesNo(
             this,
             QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
             QStringLiteral("Внимание!")))
         return;
     const SaveResult result =
-        vertix::saveEstimate(std::filesystem::current_path(), m_estimator->table().table());
+        vertix::saveEstimate(std::get<std::filesystem::path>(folder), m_estimator->table().table());
     if (!result.ok())
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
 }
