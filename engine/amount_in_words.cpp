@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/placeholders.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +21,9 @@ void AmountInWords::receiveAmount(double vatTotal) const {
 }
 
 std::string AmountInWords::lineFor(double vatTotal) const {
+    // No amount has no line: "inf" roubles with the words for zero would be a wrong amount.
+    if (!std::isfinite(vatTotal))
+        return std::string();
     const std::string text = numberToText(vatTotal);
     const std::size_t point = text.find('.');
     const std::string_view roubles = std::string_view(text).substr(0, point);

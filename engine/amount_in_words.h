@@ -24,7 +24,7 @@ public:
     // receiver before this returns.
     void receiveAmount(double vatTotal) const;
 
-    // The line for an amount, without handing it on.
+    // The line for an amount, without handing it on; empty for an infinite or NaN amount.
     std::string lineFor(double vatTotal) const;
 
 private:

@@ -3,6 +3,8 @@
 #include "common/number_text.h"
 #include "common/placeholders.h"
 
+#include <cmath>
+
 namespace vertix {
 namespace {
 
@@ -46,12 +48,18 @@ void CostCalculation::connectEvaluator() {
     m_evaluator.setArgumentSource(
         6, source([this] { return optionalNumber(m_fields.contractCoefficient()); }));
 
-    m_evaluator.setResultReceiver(
-        [this](double value) { m_pendingCost = roundToStep(value, kCostStep); });
-    m_evaluator.setErrorReceiver([this](int) {
-        if (m_onInputError)
-            m_onInputError(kInputErrorMessage, kInputErrorCaption);
+    m_evaluator.setResultReceiver([this](double value) {
+        const double cost = roundToStep(value, kCostStep);
+        // A result beyond about 1e303 overflows the rounding and would show as "inf": it is a
+        // calculation failure like any other.
+        if (!std::isfinite(cost)) {
+            m_resultRejected = true;
+            reportInputError();
+            return;
+        }
+        m_pendingCost = cost;
     });
+    m_evaluator.setErrorReceiver([this](int) { reportInputError(); });
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
@@ -75,8 +83,14 @@ void CostCalculation::buildFormulaLine() {
 }
 
 bool CostCalculation::calculate() {
+    m_resultRejected = false;
     m_evaluator.evaluate();
-    return !m_evaluator.lastFailed();
+    return !m_evaluator.lastFailed() && !m_resultRejected;
+}
+
+void CostCalculation::reportInputError() const {
+    if (m_onInputError)
+        m_onInputError(kInputErrorMessage, kInputErrorCaption);
 }
 
 } // namespace vertix

@@ -56,9 +56,13 @@ public:
     void buildFormulaLine();
 
     // Evaluates the cost once. On success the pending cost becomes the value rounded to
-    // 0.00001 and true is returned; on failure the input-error message is shown, the pending
-    // cost stays as it was and false is returned.
+    // 0.00001 and true is returned; on failure (a result too large to round counts as one)
+    // the input-error message is shown, the pending cost stays as it was and false is
+    // returned.
     bool calculate();
+
+    // Shows the input-error message, for a failure found outside the calculation itself.
+    void reportInputError() const;
 
     const std::optional<std::string>& a() const { return m_a; }
     const std::optional<std::string>& b() const { return m_b; }
@@ -81,6 +85,7 @@ private:
     bool m_bPresent = false;
     std::string m_unitLabel{kUnitPerObject};
     double m_pendingCost = 0.0;
+    bool m_resultRejected = false;
     std::string m_formulaLine;
 };
 

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vertix {
@@ -115,12 +116,22 @@ void EstimateTable::estimateChanged() {
 }
 
 void EstimateTable::publish(double sum) {
-    m_shared.set(kTotalName, roundToStep(sum * 1000.0, 0.01));
+    const double total = roundToStep(sum * 1000.0, 0.01);
     const double stageTotal = sum * stageFactor();
-    m_shared.set(kStageTotalName, roundToStep(stageTotal, 0.01));
+    const double roundedStageTotal = roundToStep(stageTotal, 0.01);
     // VAT is added to the unrounded stage total.
     const double vatTotal = roundToStep(stageTotal * 1.18, 0.01);
-    m_shared.set(kVatTotalName, vatTotal);
+    // A loaded cost cell such as "1e999", or costs too large to add up, leave no total that
+    // means anything: the totals have no value (empty boxes and document lines, no amount in
+    // words) rather than "inf" or "nan", and the input-error message shows once as they go.
+    const bool finite =
+        std::isfinite(total) && std::isfinite(roundedStageTotal) && std::isfinite(vatTotal);
+    if (!finite && m_totalsFinite)
+        m_cost.reportInputError();
+    m_totalsFinite = finite;
+    m_shared.set(kTotalName, finite ? SharedValue(total) : SharedValue());
+    m_shared.set(kStageTotalName, finite ? SharedValue(roundedStageTotal) : SharedValue());
+    m_shared.set(kVatTotalName, finite ? SharedValue(vatTotal) : SharedValue());
     if (m_outputs.amountInWords)
         m_outputs.amountInWords(vatTotal);
     if (m_outputs.refreshResults)

@@ -101,7 +101,8 @@ public:
     void replaceAll(TextTable loaded);
     // Stage index 0, 1, 2 for "(П)", "(Р)", "(РП)"; other indices change nothing.
     void changeStage(int index);
-    // Recalculates the pending cost and publishes the totals of the running sum.
+    // Recalculates the pending cost and publishes the totals of the running sum. Totals that
+    // are not finite are published as no value, with the input-error message the first time.
     void recompute();
 
     const TextTable& table() const { return m_table; }
@@ -136,6 +137,8 @@ private:
     // Rows 0 ... m_numberedRows - 1 carry their own numbers already; renumbering starts after.
     std::size_t m_numberedRows = 0;
     double m_runningSum = 0.0;
+    // Whether the last publication had finite totals; the message goes once per change to not.
+    bool m_totalsFinite = true;
     int m_stageIndex = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,15 @@ TEST(AmountInWords, LargeTotals) {
                        "коп.)"_w},
         {1e15, "18% 1000000000000000 руб.00 коп.(один квадриллион     рублей  00 коп.)"_w},
         {1e20, "18% 100000000000000000000 руб.00 коп.( 00 коп.)"_w},
+    });
+}
+
+// No amount gives no line: never "inf" roubles with the words for zero.
+TEST(AmountInWords, NonFiniteTotalsGiveNoLine) {
+    expectLines({
+        {std::numeric_limits<double>::infinity(), ""},
+        {-std::numeric_limits<double>::infinity(), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
     });
 }
 

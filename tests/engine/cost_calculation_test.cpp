@@ -171,5 +171,20 @@ TEST(CostCalculation, OverflowShowsTheInputErrorAndKeepsThePendingCost) {
     EXPECT_EQ(log.shown.size(), 1u);
 }
 
+// A finite result too large for the rounding step would round to "inf": it fails as well.
+TEST(CostCalculation, ResultTooLargeToRoundIsAFailure) {
+    const TextTable matrix = test::coefficientFixture();
+    FakeFields fields;
+    MessageLog log;
+    CostCalculation cost(matrix, fields, log.handler());
+    cost.lookUp(0, 0);
+    ASSERT_TRUE(cost.calculate());
+    fields.q = 1e300;
+    fields.index = 1e4;
+    EXPECT_FALSE(cost.calculate());
+    EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()});
+    EXPECT_EQ(cost.pendingCost(), 34.59006);
+}
+
 } // namespace
 } // namespace vertix

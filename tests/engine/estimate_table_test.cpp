@@ -297,6 +297,41 @@ TEST(EstimateTable, FailedCalculationInARecomputeStillPublishes) {
     EXPECT_EQ(e.estimator.cost().pendingCost(), 34.59006);
 }
 
+// A hand-edited cost such as "1e999", or costs too large to add up, leave no total: the three
+// totals have no value and the words line is empty, never "inf" or "nan" with the words for
+// zero. The input error shows once as the totals go, not on every recompute after.
+TEST(EstimateTable, NonFiniteTotalsHaveNoValue) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"infinite cost", {"1;x;1;f;1e999"}},
+        {"infinite costs of both signs", {"1;x;1;f;1e999", "2;y;1;f;-1e999"}},
+        {"finite costs whose sum overflows", {"1;x;1;f;1e308", "2;y;1;f;1e308"}},
+        {"finite cost whose total in roubles overflows", {"1;x;1;f;1e306"}},
+    };
+    for (const Case& c : cases) {
+        Estimate e;
+        e.table.replaceAll(loadedRows(c.rows));
+        for (const std::string_view name : {kTotalName, kStageTotalName, kVatTotalName})
+            EXPECT_EQ(e.shown(name), std::nullopt) << c.name;
+        EXPECT_EQ(e.lastPublication("amount"), "") << c.name;
+        EXPECT_EQ(e.messages.shown, std::vector<std::string>{test::expectedInputError()}) << c.name;
+        e.table.changeStage(2);
+        e.table.remove(std::nullopt);
+        EXPECT_EQ(e.messages.shown.size(), 1u) << c.name;
+
+        e.table.replaceAll(loadedRows({"1;x;1;f;1"}));
+        EXPECT_EQ(e.shown(kTotalName), "1000") << c.name;
+        EXPECT_EQ(e.lastPublication("amount"),
+                  "18% 1475 руб.00 коп.(одна тысяча четыреста семьдесят пять рублей  00 коп.)"_w)
+            << c.name;
+        e.table.replaceAll(loadedRows(c.rows));
+        EXPECT_EQ(e.messages.shown.size(), 2u) << c.name;
+    }
+}
+
 // The sum kept beside the rows must always be the one the cost texts give.
 TEST(EstimateTable, RunningSumFollowsTheCostCells) {
     Estimate e;
