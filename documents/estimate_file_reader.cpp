@@ -130,11 +130,12 @@ void EstimateFileReader::refuse(FileRule rule) {
 }
 
 void EstimateFileReader::feed(std::string_view piece) {
+    // Counted even after a NUL has ended the text: the limit is on the file, not on its text.
+    m_fed += piece.size();
+    if (m_fed > m_limits.fileBytes && !m_exceeded)
+        return refuse(FileRule::FileTooLarge);
     if (m_ended)
         return;
-    m_fed += piece.size();
-    if (m_fed > m_limits.fileBytes)
-        return refuse(FileRule::FileTooLarge);
     std::size_t start = 0;
     if (m_afterCr && !piece.empty()) {
         // The LF of a CR LF split between two pieces belongs to the line break.
