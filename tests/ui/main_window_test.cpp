@@ -71,6 +71,11 @@ private slots:
     void saveAndLoadThroughTheMenu();
     void cancelledOrRefusedSaveWritesNothing();
     void loadOfAFolderWithoutEstimateChangesNothing();
+    void deletedWorkingFolderKeepsTheEstimate();
+    void chosenFolderThatCannotBeEnteredIsNotUsed();
+    void refusedLoadSaysWhyAndKeepsTheEstimate_data();
+    void refusedLoadSaysWhyAndKeepsTheEstimate();
+    void nonFiniteCostLeavesNoTotals();
     void everyTextFitsItsPlace();
     void listsShowTheirColour();
     void longSectionTitleIsElided();
@@ -492,6 +497,131 @@ void MainWindowTest::loadOfAFolderWithoutEstimateChangesNothing() {
     QCOMPARE(grid().rowCount(), 1);
     QCOMPARE(results().totalBox()->text(), QString("34590.06"));
     QVERIFY(m_platform->messages.isEmpty());
+}
+
+// Print, save and load after the working folder was deleted: each says why in a box and the
+// estimate stays in the window.
+void MainWindowTest::deletedWorkingFolderKeepsTheEstimate() {
+    add();
+    const QString gone = m_folder->filePath("gone");
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir(gone).removeRecursively());
+
+    QTest::mouseClick(results().printButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->documentBuilder().isBusy(), 10000);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(
+        m_platform->messages[0].text,
+        QString("Не удалось создать файл \"Отчет.doc\": рабочая папка удалена или недоступна"));
+    QVERIFY(m_platform->openedFiles.isEmpty());
+
+    m_platform->saveAnswer = gone + "/x.vtx";
+    m_window->mainMenu()->trigger(MainMenu::kSave);
+    m_platform->openAnswer = gone + "/x.vtx";
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(m_platform->messages.size(), 3);
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(m_platform->messages[i].text,
+                 QString("Не удалось перейти в папку \"%1\": нет такого файла или папки")
+                     .arg(QDir::toNativeSeparators(gone)));
+    QVERIFY(m_platform->questions.isEmpty());
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+}
+
+// A dialog result in a folder that does not exist leaves the previous folder's estimate alone:
+// no question, nothing written or read, and a box that says why.
+void MainWindowTest::chosenFolderThatCannotBeEnteredIsNotUsed() {
+    QFile previous(m_folder->filePath("Vertix.vtx"));
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("A;\r\nold\r\n");
+    previous.close();
+    add();
+
+    const QString missing = m_folder->filePath("missing");
+    m_platform->saveAnswer = missing + "/x.vtx";
+    m_window->mainMenu()->trigger(MainMenu::kSave);
+    QVERIFY(m_platform->questions.isEmpty());
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("A;\r\nold\r\n"));
+    previous.close();
+
+    m_platform->openAnswer = missing + "/x.vtx";
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(grid().columnCount(), 5);
+    QCOMPARE(grid().rowCount(), 1);
+
+    QCOMPARE(m_platform->messages.size(), 2);
+    for (const auto& message : m_platform->messages)
+        QVERIFY2(message.text.startsWith("Не удалось перейти в папку"), qPrintable(message.text));
+    QCOMPARE(QDir::current().canonicalPath(), QFileInfo(m_folder->path()).canonicalFilePath());
+}
+
+void MainWindowTest::refusedLoadSaysWhyAndKeepsTheEstimate_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray columns;
+    for (int c = 0; c < 257; ++c)
+        columns += "C" + QByteArray::number(c) + ";";
+    QTest::newRow("257 columns") << columns + "\r\n"
+                                 << "Не удалось загрузить файл \"%1\": в файле больше 256 столбцов";
+    QTest::newRow("a line longer than 1 MiB")
+        << "A;\r\n" + QByteArray((1 << 20) + 1, 'x')
+        << "Не удалось загрузить файл \"%1\": в файле есть строка длиннее 1 МБ";
+    QTest::newRow("a folder") << QByteArray() << "Нельзя использовать \"%1\": это не обычный файл";
+}
+
+void MainWindowTest::refusedLoadSaysWhyAndKeepsTheEstimate() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString file = m_folder->filePath("Vertix.vtx");
+    if (bytes.isEmpty()) {
+        QVERIFY(QDir().mkdir(file));
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    add();
+    m_platform->openAnswer = m_folder->filePath("x.vtx");
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString shownFile =
+        QDir::toNativeSeparators(QFileInfo(m_folder->path()).canonicalFilePath() + "/Vertix.vtx");
+    QCOMPARE(m_platform->messages[0].text, message.arg(shownFile));
+    QCOMPARE(grid().columnCount(), 5);
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(results().totalBox()->text(), QString("34590.06"));
+}
+
+// A hand-edited cost "1e999" leaves the totals without a number: the input error shows once,
+// and neither the window nor the document show "inf" or the words for zero.
+void MainWindowTest::nonFiniteCostLeavesNoTotals() {
+    QFile out(m_folder->filePath("Vertix.vtx"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("A;B;C;D;E;\r\n1;x;1;f;1e999\r\n");
+    out.close();
+    m_platform->openAnswer = m_folder->filePath("x.vtx");
+    m_window->mainMenu()->trigger(MainMenu::kLoad);
+    QCOMPARE(grid().rowCount(), 1);
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages[0].text, QString("Проверьте правильность исходных данных!"));
+    for (QLineEdit* box :
+         {results().totalBox(), results().stageAmountBox(), results().vatTotalBox()})
+        QCOMPARE(box->text(), QString());
+
+    QTest::mouseClick(results().printButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform->openedFiles.size(), 1, 10000);
+    QFile document(m_platform->openedFiles[0]);
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    const QByteArray bytes = document.readAll();
+    QVERIFY(!bytes.contains("inf"));
+    QVERIFY(!bytes.contains("nan"));
+    const std::string_view zero = "ноль рублей"_w;
+    QVERIFY(!bytes.contains(QByteArray(zero.data(), static_cast<qsizetype>(zero.size()))));
+    QCOMPARE(m_platform->messages.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->documentBuilder().isBusy(), 10000);
 }
 
 // Every fixed-size text control shows its whole text with the faces chosen for this desktop.
