@@ -103,9 +103,11 @@ LoadResult load(const fs::path& file) {
             break;
         reader.feed(std::string_view(buffer.data(), got));
     }
+    // The last line, when no line break ends it, is taken by finish() and may pass a limit too.
+    EstimateFileContents contents = reader.finish();
     if (const std::optional<FileRule> exceeded = reader.exceeded())
         return failedLoad(FileError::Kind::TooLarge, file, *exceeded);
-    return LoadResult{LoadResult::Status::Loaded, reader.finish(), std::nullopt};
+    return LoadResult{LoadResult::Status::Loaded, std::move(contents), std::nullopt};
 }
 
 } // namespace

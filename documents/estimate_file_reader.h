@@ -35,7 +35,8 @@ public:
     // The table of everything fed; the reader is spent afterwards.
     EstimateFileContents finish();
     // The limit the bytes fed so far went beyond: FileTooLarge, LineTooLong, TooManyColumns or
-    // TooManyCells. The table is then incomplete and meant to be dropped.
+    // TooManyCells. The table is then incomplete and meant to be dropped. Ask again after
+    // finish(): the last line, without a line break after it, is taken only there.
     std::optional<FileRule> exceeded() const { return m_exceeded; }
 
 private:

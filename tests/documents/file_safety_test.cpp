@@ -336,6 +336,10 @@ TEST(BoundedLoad, FilesBeyondTheLimitsAreRefusedWhole) {
         {"2 Mi cells", "A;\r\n" + semicolons + "\r\n" + semicolons + "\r\n", std::nullopt},
         {"2 Mi cells and one more", "A;\r\n" + semicolons + "\r\n" + semicolons + "\r\n\r\n",
          "в файле больше 2 097 152 ячеек"_w},
+        {"2 Mi cells and one more on a last line without a line break",
+         "A;\r\n" + semicolons + "\r\n" + semicolons + "\r\nx", "в файле больше 2 097 152 ячеек"_w},
+        {"257 columns on a header without a line break",
+         headerOf(257).substr(0, headerOf(257).size() - 2), "в файле больше 256 столбцов"_w},
     };
     for (const Case& c : cases) {
         TempFolder folder;
