@@ -4,6 +4,7 @@
 #include "documents/file_system.h"
 #include "documents/file_write.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -93,7 +94,9 @@ LoadResult load(const fs::path& file) {
         return failedLoad(FileError::Kind::TooLarge, file, FileRule::FileTooLarge);
 
     EstimateFileReader reader(limits);
-    std::vector<char> buffer(kPieceSize);
+    // A small file needs no large buffer; one that grows past its size is read on all the same.
+    std::vector<char> buffer(static_cast<std::size_t>(
+        std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(size + 1, 4096))));
     // The reader counts what it is fed, so a file that keeps growing stops at the limit too.
     while (!reader.exceeded()) {
         const std::size_t got = in.read(buffer.data(), buffer.size(), error);

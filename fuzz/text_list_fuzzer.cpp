@@ -27,9 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view before = text.substr(0, text.find('\0'));
     const std::size_t crs =
         static_cast<std::size_t>(std::count(before.begin(), before.end(), '\r'));
-    // rfind gives npos without a CR, and npos + 1 is 0: then the whole text is the rest.
-    const std::size_t rest = before.size() - (before.rfind('\r') + 1);
-    check(lines.size() == crs + (rest > 0 ? 1 : 0));
+    // rfind gives npos without a CR, and npos + 1 is 0: then the whole text is the rest. An LF
+    // right after the last CR belongs to its line break.
+    std::string_view rest = before.substr(before.rfind('\r') + 1);
+    if (crs > 0 && rest.starts_with('\n'))
+        rest.remove_prefix(1);
+    check(lines.size() == crs + (rest.empty() ? 0 : 1));
     for (const std::string& line : lines)
         check(line.find('\r') == std::string::npos && line.find('\0') == std::string::npos);
 
