@@ -41,13 +41,27 @@ std::size_t longestLine(std::string_view bytes) {
     return longest;
 }
 
-const std::filesystem::path& folder() {
-    static const std::filesystem::path path = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "vertix-load-fuzz-XXXXXX");
+// A folder of its own, removed when the fuzzer exits.
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
+        // In memory where possible, so that the runs do not wait for the disk.
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string name = base / "vertix-load-fuzz-XXXXXX";
         check(::mkdtemp(name.data()) != nullptr);
-        return std::filesystem::path(name);
-    }();
-    return path;
+        path = name;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& folder() {
+    static const Folder folder;
+    return folder.path;
 }
 
 } // namespace
@@ -96,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
+        // A fresh file each time: on ext4, truncating a file that has data waits for the disk.
+        std::filesystem::remove(folder() / "Vertix.vtx");
         std::ofstream out(folder() / "Vertix.vtx", std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
