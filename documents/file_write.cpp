@@ -81,23 +81,29 @@ bool isOutOfRoom(std::error_code error) {
     return false;
 }
 
-// Overwrites the existing file itself; nothing is touched before room for size bytes is
-// reserved. No value when the file could not even be opened for it.
-std::optional<std::optional<FileError>> writeInPlace(const fs::path& file, const FileBytes& bytes) {
+// What writing in place came to: not tried when the file could not even be opened for it.
+struct InPlaceWrite {
+    bool tried = false;
+    std::optional<FileError> error;
+};
+
+// Overwrites the existing file itself; nothing is touched before room for the bytes is
+// reserved.
+InPlaceWrite writeInPlace(const fs::path& file, const FileBytes& bytes) {
     std::error_code error;
     OpenFile out = openForWritingInPlace(file, error);
     if (!out.isOpen()) {
         if (error == FileRule::NotRegularFile)
-            return std::optional<FileError>(fileError(FileError::Kind::NotAFile, file, error));
-        return std::nullopt;
+            return {true, fileError(FileError::Kind::NotAFile, file, error)};
+        return {};
     }
     std::uint64_t written = 0;
     if (!(error = out.reserve(bytes.size)) && !(error = writeBody(out, bytes, written)) &&
         !(error = out.truncate(written)) && !(error = out.sync()))
         error = out.close();
     if (error)
-        return std::optional<FileError>(fileError(FileError::Kind::CannotWrite, file, error));
-    return std::optional<FileError>();
+        return {true, fileError(FileError::Kind::CannotWrite, file, error)};
+    return {true, std::nullopt};
 }
 
 std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& bytes) {
@@ -116,8 +122,8 @@ std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& by
     OpenFile out = createTemporary(file, facts, temporary, error);
     if (!out.isOpen()) {
         if (facts.exists)
-            if (auto inPlace = writeInPlace(file, bytes))
-                return *inPlace;
+            if (InPlaceWrite inPlace = writeInPlace(file, bytes); inPlace.tried)
+                return inPlace.error;
         return fileError(FileError::Kind::CannotCreate, file, error);
     }
 
@@ -131,8 +137,8 @@ std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& by
         std::error_code ignored;
         fs::remove(temporary, ignored);
         if (facts.exists && isOutOfRoom(error))
-            if (auto inPlace = writeInPlace(file, bytes))
-                return *inPlace;
+            if (InPlaceWrite inPlace = writeInPlace(file, bytes); inPlace.tried)
+                return inPlace.error;
         return fileError(FileError::Kind::CannotWrite, file, error);
     }
     if ((error = replaceFile(temporary, file))) {
