@@ -191,11 +191,14 @@ TEST(InPlaceFallback, AWritableFileInAReadOnlyFolderIsSaved) {
     EXPECT_EQ(test::readBytes(file), estimateFileText(table));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
 
-    // Nothing writable at all is still reported.
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_FALSE(asOrdinaryUser([&] { return saveEstimate(folder.path(), table).ok(); }));
+    // A file the saving user may not write either is still reported; only root can make a
+    // file that its child, an ordinary user, cannot write while keeping it owner-writable.
+    if (::geteuid() == 0) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read);
+        EXPECT_FALSE(asOrdinaryUser([&] { return saveEstimate(folder.path(), table).ok(); }));
+        EXPECT_EQ(test::readBytes(file), estimateFileText(table));
+    }
 }
 
 // --- FIFOs and devices ---------------------------------------------------------------------
