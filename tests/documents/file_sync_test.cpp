@@ -55,7 +55,7 @@ TEST(Durability, FileSyncedBeforeTheRenameAndTheFolderAfter) {
     test::PricedEstimate estimate;
     estimate.add(0, 0);
     calls().clear();
-    ASSERT_TRUE(saveEstimate(canonical, estimate.table.table()).ok());
+    ASSERT_TRUE(saveEstimate(canonical, estimate.table().table()).ok());
 
     ASSERT_EQ(calls().size(), 3u) << ::testing::PrintToString(calls());
     const std::string temporaryPrefix = canonical + "/Vertix.vtx.vertix-";

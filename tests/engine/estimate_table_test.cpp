@@ -313,21 +313,21 @@ TEST(EstimateTable, NonFiniteTotalsHaveNoValue) {
     };
     for (const Case& c : cases) {
         Estimate e;
-        e.table.replaceAll(loadedRows(c.rows));
+        e.estimator.replaceAll(loadedRows(c.rows));
         for (const std::string_view name : {kTotalName, kStageTotalName, kVatTotalName})
             EXPECT_EQ(e.shown(name), std::nullopt) << c.name;
         EXPECT_EQ(e.lastPublication("amount"), "") << c.name;
         EXPECT_EQ(e.messages.shown, std::vector<std::string>{test::expectedInputError()}) << c.name;
-        e.table.changeStage(2);
-        e.table.remove(std::nullopt);
+        e.estimator.changeStage(2);
+        e.estimator.remove(std::nullopt);
         EXPECT_EQ(e.messages.shown.size(), 1u) << c.name;
 
-        e.table.replaceAll(loadedRows({"1;x;1;f;1"}));
+        e.estimator.replaceAll(loadedRows({"1;x;1;f;1"}));
         EXPECT_EQ(e.shown(kTotalName), "1000") << c.name;
         EXPECT_EQ(e.lastPublication("amount"),
                   "18% 1475 руб.00 коп.(одна тысяча четыреста семьдесят пять рублей  00 коп.)"_w)
             << c.name;
-        e.table.replaceAll(loadedRows(c.rows));
+        e.estimator.replaceAll(loadedRows(c.rows));
         EXPECT_EQ(e.messages.shown.size(), 2u) << c.name;
     }
 }
