@@ -1,6 +1,8 @@
-// Saving and loading the estimate file and making the printed document, at 1 000 and 100 000
-// rows, against plainly writing and reading the same bytes.
+// Saving and loading the estimate file and making the printed document at 1 000, 10 000,
+// 100 000 and 1 000 000 rows, against plainly writing and reading the same bytes. The saved and
+// printed rows are the estimator's, as the program saves and prints them.
 
+#include "bench_statistics.h"
 #include "common/cp1251.h"
 #include "common/number_text.h"
 #include "common/text_table.h"
@@ -34,6 +36,9 @@ TextTable estimate(std::size_t rows) {
 struct Engine {
     TextTable matrix{'='};
     Estimator estimator{matrix};
+
+    Engine() = default;
+    explicit Engine(std::size_t rows) { estimator.replaceAll(estimate(rows)); }
 };
 
 class Folder {
@@ -83,9 +88,9 @@ void BM_PlainWriteRead(benchmark::State& state) {
 
 void BM_Save(benchmark::State& state) {
     Folder folder;
-    const TextTable table = estimate(static_cast<std::size_t>(state.range(0)));
+    const Engine engine(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(saveEstimate(folder.path(), table));
+        benchmark::DoNotOptimize(saveEstimate(folder.path(), engine.estimator.table().table()));
 }
 
 void BM_LoadAndRecompute(benchmark::State& state) {
@@ -119,8 +124,7 @@ struct NullOpener : DocumentOpener {
 // A print request: the print table, then all 120 ticks of the document, written to disk.
 void BM_Document(benchmark::State& state) {
     Folder folder;
-    Engine engine;
-    engine.estimator.replaceAll(estimate(static_cast<std::size_t>(state.range(0))));
+    Engine engine(static_cast<std::size_t>(state.range(0)));
     NullTimer timer;
     FolderDocumentWriter writer([&folder] { return folder.path(); });
     NullOpener opener;
@@ -136,8 +140,35 @@ void BM_Document(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PlainWriteRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndRecompute)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+namespace {
+
+// Up to 100 000 rows as many iterations as a short minimum time gives; a million rows once
+// per repetition, so that the run stays quick.
+void growth(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t rows : bench::kGrowthSizes)
+        if (rows < 1000000)
+            b->Arg(rows);
+    b->Unit(benchmark::kMillisecond)
+        ->MinTime(0.1)
+        ->Repetitions(3)
+        ->ComputeStatistics("min", bench::least);
+}
+void million(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ComputeStatistics("min", bench::least);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainWriteRead)->Apply(growth);
+BENCHMARK(BM_PlainWriteRead)->Apply(million);
+BENCHMARK(BM_Save)->Apply(growth);
+BENCHMARK(BM_Save)->Apply(million);
+BENCHMARK(BM_LoadAndRecompute)->Apply(growth);
+BENCHMARK(BM_LoadAndRecompute)->Apply(million);
 BENCHMARK(BM_SaveThenLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Document)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document)->Apply(growth);
+BENCHMARK(BM_Document)->Apply(million);

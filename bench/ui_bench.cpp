@@ -6,6 +6,7 @@
 // --start-child=...) that builds and shows its window and leaves on the first paint event; its
 // peak memory comes from the finished child. The same in a warm process, window after window,
 // is reported beside it.
+#include "bench_statistics.h"
 #include "common/cp1251.h"
 #include "common/text_table.h"
 #include "engine/estimate_table.h"
@@ -201,6 +202,8 @@ std::string longEstimateFile(std::size_t rows) {
     return text;
 }
 
+// One press of "Добавить в таблицу" on an estimate of state.range(0) loaded rows, up to the
+// repainted window the user sees: the clock stops when the queued paint events are done.
 void BM_AddRow_ThroughWindow(benchmark::State& state) {
     QTemporaryDir folder;
     const QString start = QDir::currentPath();
@@ -208,7 +211,7 @@ void BM_AddRow_ThroughWindow(benchmark::State& state) {
     {
         QFile file(folder.filePath("Vertix.vtx"));
         file.open(QIODevice::WriteOnly);
-        const std::string bytes = longEstimateFile(kLongEstimate);
+        const std::string bytes = longEstimateFile(static_cast<std::size_t>(state.range(0)));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     BenchPlatform platform;
@@ -223,10 +226,8 @@ void BM_AddRow_ThroughWindow(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         add->click();
+        QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        QCoreApplication::processEvents(); // the repaint, outside the measured add
-        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(window.estimate().rowCount());
     QDir::setCurrent(start);
@@ -262,9 +263,15 @@ BENCHMARK(BM_FirstPaintWarm_MainWindow)
     ->Iterations(20);
 BENCHMARK(BM_AddRow_EngineAlone)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_AddRow_ThroughWindow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000);
+    ->Iterations(200)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", vertix::bench::least);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
