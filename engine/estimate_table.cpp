@@ -40,9 +40,23 @@ void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
         const std::size_t index = *selectedRow;
         if (m_listener)
             m_listener->rowAboutToBeRemoved(index);
+        // A second delete before the first one's renumbering would move rows that read r + 2;
+        // their numbers are stored first so that one shifted stretch is enough.
+        if (m_numberedRows < m_shiftedEnd) {
+            writeNumbers(std::max(m_numberedRows, m_writtenRows), m_shiftedEnd);
+            m_shiftedEnd = m_numberedRows;
+            m_writtenRows = std::min(m_writtenRows, m_numberedRows);
+        }
         m_table.removeRow(index);
+        if (index < m_numberedRows) {
+            // The rows after it keep the numbers they had, one more than their new places.
+            m_shiftedEnd = m_numberedRows - 1;
+            m_numberedRows = index;
+            if (m_writtenRows > index)
+                --m_writtenRows;
+        }
         m_costs.erase(m_costs.begin() + static_cast<std::ptrdiff_t>(index));
-        m_numberedRows = std::min(m_numberedRows, index);
+        sumFrom(index);
         if (m_listener)
             m_listener->rowRemoved(index);
     }
@@ -74,8 +88,11 @@ void EstimateTable::replaceAll(TextTable loaded) {
     m_costs.reserve(m_table.rowCount());
     for (std::size_t row = 0; row < m_table.rowCount(); ++row)
         m_costs.push_back(costOf(m_table, row));
+    sumFrom(0);
     // Loaded rows keep their stored numbers until the next add or delete.
     m_numberedRows = 0;
+    m_shiftedEnd = 0;
+    m_writtenRows = 0;
     if (m_listener)
         m_listener->allReplaced();
     estimateChanged();
@@ -92,12 +109,9 @@ void EstimateTable::changeStage(int index) {
 void EstimateTable::recompute() {
     m_cost.calculate();
     // Only the publication of the full sum outlasts a recompute, so the ones for the partial
-    // sums are left out; the sum is built in the same order, value + sum, row by row.
-    double sum = 0.0;
-    for (const double cost : m_costs)
-        sum = cost + sum;
-    m_runningSum = sum;
-    publish(sum);
+    // sums are left out. The sum is kept up to date by every change of the rows.
+    m_runningSum = m_sums.empty() ? 0.0 : m_sums.back();
+    publish(m_runningSum);
 }
 
 void EstimateTable::appendRow(TextTable::Row row) {
@@ -106,9 +120,19 @@ void EstimateTable::appendRow(TextTable::Row row) {
         m_listener->rowAboutToBeAppended(index);
     m_table.addRow(std::move(row));
     m_costs.push_back(costOf(m_table, index));
+    sumFrom(index);
     if (m_listener)
         m_listener->rowAppended(index);
     estimateChanged();
+}
+
+void EstimateTable::sumFrom(std::size_t row) {
+    double sum = row == 0 ? 0.0 : m_sums[row - 1];
+    m_sums.resize(m_costs.size());
+    for (std::size_t r = row; r < m_costs.size(); ++r) {
+        sum = m_costs[r] + sum;
+        m_sums[r] = sum;
+    }
 }
 
 void EstimateTable::estimateChanged() {
@@ -139,22 +163,71 @@ void EstimateTable::publish(double sum) {
 }
 
 void EstimateTable::renumber() {
+    if (!hasNumberColumn())
+        return;
     const std::size_t count = m_table.rowCount();
+    // Rows that read r + 2 all change; stored cells change where they differ.
     std::optional<std::size_t> first;
     std::size_t last = 0;
-    for (std::size_t row = m_numberedRows; row < count; ++row) {
+    if (m_numberedRows < m_shiftedEnd) {
+        first = m_numberedRows;
+        last = m_shiftedEnd - 1;
+    }
+    for (std::size_t row = m_shiftedEnd; row < count; ++row) {
         std::string number = numberToText(static_cast<double>(row + 1));
-        if (m_table.cell(kNumberColumn, static_cast<long long>(row)) == number)
+        if (m_table.row(row).size() > kNumberColumn && m_table.row(row)[kNumberColumn] == number)
             continue;
-        if (!m_table.setCell(kNumberColumn, row, std::move(number)))
-            continue;
+        m_table.setCell(kNumberColumn, row, std::move(number));
         if (!first)
             first = row;
         last = row;
     }
+    if (m_writtenRows == m_shiftedEnd && m_numberedRows == m_shiftedEnd)
+        m_writtenRows = count;
+    else
+        m_writtenRows = std::min(m_writtenRows, m_numberedRows);
     m_numberedRows = count;
+    m_shiftedEnd = count;
     if (first && m_listener)
         m_listener->numbersChanged(*first, last);
+}
+
+std::string EstimateTable::computedNumber(std::size_t row) const {
+    const std::size_t number = row < m_numberedRows ? row + 1 : row + 2;
+    return numberToText(static_cast<double>(number));
+}
+
+void EstimateTable::writeNumbers(std::size_t first, std::size_t end) const {
+    for (std::size_t row = first; row < end; ++row)
+        m_table.setCell(kNumberColumn, row, computedNumber(row));
+}
+
+const TextTable& EstimateTable::table() const {
+    if (m_writtenRows < m_shiftedEnd) {
+        writeNumbers(m_writtenRows, m_shiftedEnd);
+        m_writtenRows = m_shiftedEnd;
+    }
+    return m_table;
+}
+
+std::optional<std::string> EstimateTable::cell(long long column, long long row) const {
+    if (column == static_cast<long long>(kNumberColumn) && row >= 0 &&
+        numberIsComputed(static_cast<std::size_t>(row)))
+        return computedNumber(static_cast<std::size_t>(row));
+    return m_table.cell(column, row);
+}
+
+std::string EstimateTable::rowText(std::size_t row) const {
+    if (!numberIsComputed(row))
+        return m_table.rowText(row);
+    const TextTable::Row& cells = m_table.row(row);
+    std::string text = computedNumber(row);
+    for (std::size_t c = kNumberColumn + 1; c < m_table.columnCount(); ++c) {
+        text += kSeparator;
+        if (c < cells.size())
+            text += cells[c];
+    }
+    return text;
 }
 
 double EstimateTable::costOf(const TextTable& table, std::size_t row) {

@@ -105,12 +105,14 @@ public:
     // are not finite are published as no value, with the input-error message the first time.
     void recompute();
 
-    const TextTable& table() const { return m_table; }
+    // The rows as they read at the time of the call (the "№" cells written out first); the
+    // reference reads the same until the next change of the table.
+    const TextTable& table() const;
     std::size_t rowCount() const { return m_table.rowCount(); }
-    std::string rowText(std::size_t row) const { return m_table.rowText(row); }
-    std::optional<std::string> cell(long long column, long long row) const {
-        return m_table.cell(column, row);
-    }
+    std::size_t columnCount() const { return m_table.columnCount(); }
+    const TextTable::Column& column(std::size_t index) const { return m_table.column(index); }
+    std::string rowText(std::size_t row) const;
+    std::optional<std::string> cell(long long column, long long row) const;
 
     double runningSum() const { return m_runningSum; }
     int stageIndex() const { return m_stageIndex; }
@@ -122,6 +124,12 @@ private:
     void estimateChanged();
     void publish(double sum);
     void renumber();
+    bool hasNumberColumn() const { return m_table.columnCount() > kNumberColumn; }
+    // Whether row's "№" reads a number this class gives rather than the stored cell.
+    bool numberIsComputed(std::size_t row) const { return row < m_shiftedEnd; }
+    std::string computedNumber(std::size_t row) const;
+    void writeNumbers(std::size_t first, std::size_t end) const;
+    void sumFrom(std::size_t row);
     static double costOf(const TextTable& table, std::size_t row);
 
     CostCalculation& m_cost;
@@ -129,13 +137,26 @@ private:
     Outputs m_outputs;
     EstimateChangeListener* m_listener = nullptr;
 
-    TextTable m_table{kSeparator};
-    // The cost cell of every row read by the text-to-number rule, kept beside the rows so a
-    // recompute sums doubles instead of parsing 100 000 texts again; only this class changes
-    // the rows, so the two never drift apart.
-    std::vector<double> m_costs;
-    // Rows 0 ... m_numberedRows - 1 carry their own numbers already; renumbering starts after.
+    // The "№" cells are numbered lazily, so that a delete near the top of a long estimate does
+    // not rewrite every later row. What row r's "№" reads:
+    //   r < m_numberedRows                     r + 1, its own number;
+    //   m_numberedRows <= r < m_shiftedEnd     r + 2, the number it had before a delete moved it
+    //                                          up one place (until that delete renumbers);
+    //   m_shiftedEnd <= r                      the stored cell: loaded numbers, an appended row's
+    //                                          empty one, or rows of a table without a "№" column.
+    // The stored cells of rows below m_writtenRows and from m_shiftedEnd on hold what they read;
+    // table() writes the others out before handing the rows over.
+    mutable TextTable m_table{kSeparator};
     std::size_t m_numberedRows = 0;
+    std::size_t m_shiftedEnd = 0;
+    mutable std::size_t m_writtenRows = 0;
+
+    // The cost cell of every row read by the text-to-number rule, and the running sum after each
+    // row (cost + sum, from the first row on), kept beside the rows: an add sums one more row and
+    // a delete re-sums from the deleted row, both giving the bits a sum over every row gives.
+    // Only this class changes the rows, so the three never drift apart.
+    std::vector<double> m_costs;
+    std::vector<double> m_sums;
     double m_runningSum = 0.0;
     // Whether the last publication had finite totals; the message goes once per change to not.
     bool m_totalsFinite = true;

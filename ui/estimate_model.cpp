@@ -38,7 +38,7 @@ int EstimateModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EstimateModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : toInt(m_table.table().columnCount());
+    return parent.isValid() ? 0 : toInt(m_table.columnCount());
 }
 
 QVariant EstimateModel::data(const QModelIndex& index, int role) const {
@@ -49,15 +49,15 @@ QVariant EstimateModel::data(const QModelIndex& index, int role) const {
         return text ? toQString(*text) : QString();
     }
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignmentOf(
-            m_table.table().column(static_cast<std::size_t>(index.column())).alignment));
+        return QVariant::fromValue(
+            alignmentOf(m_table.column(static_cast<std::size_t>(index.column())).alignment));
     return {};
 }
 
 QVariant EstimateModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const TextTable::Column& column = m_table.table().column(static_cast<std::size_t>(section));
+    const TextTable::Column& column = m_table.column(static_cast<std::size_t>(section));
     if (role == Qt::DisplayRole)
         return toQString(column.title);
     if (role == Qt::TextAlignmentRole)
@@ -71,7 +71,7 @@ Qt::ItemFlags EstimateModel::flags(const QModelIndex& index) const {
 }
 
 int EstimateModel::columnWidth(int column) const {
-    return m_table.table().column(static_cast<std::size_t>(column)).width;
+    return m_table.column(static_cast<std::size_t>(column)).width;
 }
 
 void EstimateModel::rowAboutToBeAppended(std::size_t index) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vertix {
@@ -352,6 +357,241 @@ TEST(EstimateTable, RunningSumFollowsTheCostCells) {
     EXPECT_EQ(e.table().runningSum(), sum);
     EXPECT_EQ(e.lastPublication("refresh"), numberToText(sum));
     EXPECT_EQ(e.numbers(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+// Each edit asks the cost calculation as often as its steps say: an add once before the append
+// and once in each of its two recomputes, a delete in its two, a stage change in its one. A
+// failing calculation shows its message every time.
+TEST(EstimateTable, EachEditCalculatesTheCostAsItsStepsSay) {
+    struct Case {
+        const char* edit;
+        std::size_t messages;
+    };
+    const Case cases[] = {{"delete first", 2}, {"delete last", 2}, {"delete none", 2},
+                          {"stage", 1},        {"load", 1},        {"add", 1}};
+    for (const Case& c : cases) {
+        Estimate e;
+        e.addItem(0, 0, 1, "a");
+        e.addItem(0, 0, 2, "b");
+        const std::size_t published = e.publications.size();
+        e.estimator.setQuantity(1e300);
+        e.estimator.setIndexCoefficient(1e300);
+        const std::string edit = c.edit;
+        if (edit == "delete first")
+            e.estimator.remove(0);
+        else if (edit == "delete last")
+            e.estimator.remove(1);
+        else if (edit == "delete none")
+            e.estimator.remove(std::nullopt);
+        else if (edit == "stage")
+            e.estimator.changeStage(2);
+        else if (edit == "load")
+            e.estimator.replaceAll(loadedRows({"1;x;1;f;1"}));
+        else
+            EXPECT_FALSE(e.estimator.add());
+        EXPECT_EQ(e.messages.shown.size(), c.messages) << edit;
+        // Two entries per publication: the amount in words, then the refresh.
+        EXPECT_EQ((e.publications.size() - published) / 2, edit == "add" ? 0 : c.messages) << edit;
+    }
+}
+
+// The rows, their "№" cells and the sums are kept partly lazily; whatever anyone reads must be
+// what a table that renumbers every row and sums every cost at once would show, also while a
+// delete's notifications run, before its renumbering. A plain table of that kind runs the same
+// random edits beside it.
+class EagerEstimate {
+public:
+    explicit EagerEstimate(TextTable table) : m_table(std::move(table)) {}
+
+    const TextTable& table() const { return m_table; }
+    void append(TextTable::Row row) { m_table.addRow(std::move(row)); }
+    void remove(std::size_t row) {
+        m_table.removeRow(row);
+        m_numbered = std::min(m_numbered, row);
+    }
+    // The "numbers first-last" event, if any cell changed.
+    std::optional<std::string> renumber() {
+        std::optional<std::size_t> first;
+        std::size_t last = 0;
+        for (std::size_t row = m_numbered; row < m_table.rowCount(); ++row) {
+            const std::string number = numberToText(static_cast<double>(row + 1));
+            if (m_table.cell(0, static_cast<long long>(row)) == number ||
+                !m_table.setCell(0, row, number))
+                continue;
+            first = first.value_or(row);
+            last = row;
+        }
+        m_numbered = m_table.rowCount();
+        if (!first)
+            return std::nullopt;
+        return "numbers " + std::to_string(*first) + "-" + std::to_string(last);
+    }
+    double sum() const {
+        double sum = 0.0;
+        for (std::size_t row = 0; row < m_table.rowCount(); ++row)
+            sum = textToNumber(m_table.cell(4, static_cast<long long>(row)).value_or("")) + sum;
+        return sum;
+    }
+    // What the table shows: every row text and every "№" cell.
+    std::string shown() const {
+        std::string text;
+        for (std::size_t row = 0; row < m_table.rowCount(); ++row)
+            text += m_table.rowText(row) + "|" +
+                    m_table.cell(0, static_cast<long long>(row)).value_or("(none)") + "\n";
+        return text;
+    }
+
+private:
+    TextTable m_table;
+    std::size_t m_numbered = 0;
+};
+
+// What the table shows, read either cell by cell or from the whole table as saving and printing
+// read it (which writes the pending numbers out).
+std::string shownBy(const EstimateTable& table, bool whole) {
+    std::string text;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        const auto r = static_cast<long long>(row);
+        text += whole
+                    ? table.table().rowText(row) + "|" + table.table().cell(0, r).value_or("(none)")
+                    : table.rowText(row) + "|" + table.cell(0, r).value_or("(none)");
+        text += "\n";
+    }
+    return text;
+}
+
+// Records each notification and each refresh with what the table shows at that moment; can
+// start a second delete from inside a delete's notification.
+struct ShownLog : EstimateChangeListener {
+    Estimator* estimator = nullptr;
+    std::mt19937 random{5};
+    std::vector<std::string> events;
+    std::optional<std::size_t> nestedRemove;
+    void note(const std::string& what) {
+        events.push_back(what + "\n" + shownBy(estimator->table(), random() % 4 == 0));
+    }
+    void rowAboutToBeAppended(std::size_t i) override { note("about to append " + num(i)); }
+    void rowAppended(std::size_t i) override { note("appended " + num(i)); }
+    void rowAboutToBeRemoved(std::size_t i) override { note("about to remove " + num(i)); }
+    void rowRemoved(std::size_t i) override {
+        note("removed " + num(i));
+        if (const std::optional<std::size_t> row = std::exchange(nestedRemove, std::nullopt))
+            estimator->remove(*row);
+    }
+    void allAboutToBeReplaced() override { note("about to replace"); }
+    void allReplaced() override { note("replaced"); }
+    void numbersChanged(std::size_t first, std::size_t last) override {
+        note("numbers " + num(first) + "-" + num(last));
+    }
+    static std::string num(std::size_t i) { return std::to_string(i); }
+};
+
+TEST(EstimateTable, LazyNumbersAndSumsReadAsEagerOnes) {
+    const std::vector<std::vector<std::string>> loads = {
+        {"7;x;1;f;1.5", "9;y;2;g;2,5", ";z;1;f;-0", "4;d", "", "3;w;1;f;x7", "5;v;1;f;0.1"},
+        {"1;a;1;f;0.2", "2;b;1;f;0.3", "3;c;1;f;0.1"},
+    };
+    for (const int columns : {5, 2, 1, 0}) {
+        Estimate e;
+        Estimator& estimator = e.estimator;
+        const EstimateTable& table = estimator.table();
+        ShownLog log;
+        log.estimator = &estimator;
+        std::vector<double> refreshed;
+        estimator.setNotifications({nullptr, [&](double sum) {
+                                        refreshed.push_back(sum);
+                                        log.note("refresh");
+                                    }});
+        estimator.setChangeListener(&log);
+        EagerEstimate eager(TextTable{';'});
+        std::mt19937 random(17 + static_cast<unsigned>(columns));
+        std::vector<std::string> expected;
+        const auto expect = [&](const std::string& what) {
+            expected.push_back(what + "\n" + eager.shown());
+        };
+
+        for (int step = 0; step < 400; ++step) {
+            const unsigned pick = random() % 16;
+            expected.clear();
+            log.events.clear();
+            refreshed.clear();
+            const std::size_t rows = table.rowCount();
+            if (pick == 0 || step == 0) {
+                TextTable loaded(';');
+                for (int c = 0; c < columns; ++c)
+                    loaded.addColumn("c" + std::to_string(c), 50, Alignment::Left);
+                for (const std::string& row : loads[random() % loads.size()])
+                    loaded.addRowText(row);
+                expect("about to replace");
+                eager = EagerEstimate(loaded);
+                if (columns == 0) {
+                    // A load without columns puts its rows in the standard ones.
+                    TextTable standard = loadedRows({});
+                    for (const TextTable::Row& row : loaded.rows())
+                        standard.addRow(row);
+                    eager = EagerEstimate(std::move(standard));
+                }
+                estimator.replaceAll(std::move(loaded));
+                expect("replaced");
+                expect("refresh");
+            } else if (pick < 7 && rows < 14) {
+                const double q = static_cast<double>(random() % 9) * 0.7;
+                const std::string item = "item " + std::to_string(step);
+                estimator.setQuantity(q);
+                estimator.chooseItem(0, static_cast<long long>(random() % 3), item);
+                expect("about to append " + std::to_string(rows));
+                ASSERT_TRUE(estimator.add());
+                eager.append({"", item, numberToText(q), estimator.cost().formulaLine(),
+                              numberToText(estimator.cost().pendingCost())});
+                expect("appended " + std::to_string(rows));
+                expect("refresh");
+                expect("refresh");
+                if (const auto numbers = eager.renumber())
+                    expect(*numbers);
+            } else if (pick < 14) {
+                const std::size_t at = random() % (rows + 2);
+                const std::optional<std::size_t> selected =
+                    at == rows + 1 ? std::nullopt : std::optional<std::size_t>(at);
+                if (selected && *selected < rows) {
+                    expect("about to remove " + std::to_string(*selected));
+                    eager.remove(*selected);
+                    expect("removed " + std::to_string(*selected));
+                    if (rows >= 2 && random() % 4 == 0) {
+                        const std::size_t nested = random() % (rows - 1);
+                        log.nestedRemove = nested;
+                        expect("about to remove " + std::to_string(nested));
+                        eager.remove(nested);
+                        expect("removed " + std::to_string(nested));
+                        expect("refresh");
+                        expect("refresh");
+                        if (const auto numbers = eager.renumber())
+                            expect(*numbers);
+                    }
+                }
+                estimator.remove(selected);
+                expect("refresh");
+                expect("refresh");
+                if (const auto numbers = eager.renumber())
+                    expect(*numbers);
+            } else {
+                estimator.changeStage(static_cast<int>(random() % 3));
+                expect("refresh");
+            }
+            ASSERT_EQ(log.events, expected) << "columns " << columns << ", step " << step;
+            const double sum = eager.sum();
+            for (const double published : refreshed)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(published),
+                          std::bit_cast<std::uint64_t>(sum));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(table.runningSum()),
+                      std::bit_cast<std::uint64_t>(sum));
+            // The whole table, as saving and printing read it, now and then, so that the
+            // computed reads are also met with nothing written out.
+            if (random() % 3 == 0) {
+                ASSERT_EQ(table.table().rows(), eager.table().rows()) << "step " << step;
+                ASSERT_EQ(shownBy(table, false), eager.shown());
+            }
+        }
+    }
 }
 
 } // namespace
