@@ -1,7 +1,14 @@
-// The cost formula evaluated by our re-scanning interpreter, side by side with two
-// expression parsers (one pre-parsed, both parsing every time) and the same arithmetic compiled
-// as plain C++, the floor no interpreter reaches.
+// Our re-scanning interpreter on a suite of formulas, each side by side with two expression
+// parsers on the same formula: muParser evaluating its pre-compiled bytecode, and fparser parsing
+// every time, as we do. The cost formula is also run the way the program runs it (the cost
+// calculation with its own sources), with a generic callable source, parsed every time by
+// muParser, and compiled as plain C++, the floor no interpreter reaches.
+//
+// Names are <case>/<who>: ours, muParserEvaluateOnly, fparserParseAndEvaluate; compare each of
+// ours with the muParserEvaluateOnly of the same case.
 
+#include "common/text_table.h"
+#include "engine/cost_calculation.h"
 #include "engine/formula_evaluator.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +21,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,8 +48,34 @@ std::atomic<long> g_allocations{0};
 
 namespace {
 
-constexpr const char* kCostFormula = "(%1 + %2 *%3) * %4 *%5 *%6";
-constexpr const char* kPeerFormula = "(a + b *c) * d *e *f";
+using namespace vertix;
+
+// One formula of the suite as each of the three reads it, over six arguments: "%1" ... "%6" for
+// us, a ... f for the peers. fparser's min and max take two arguments.
+struct SuiteCase {
+    const char* name;
+    const char* ours;
+    const char* muParser;
+    const char* fparser;
+};
+
+// Brackets make the comparisons and logic compute the same in all three: "and" binds tightest
+// in our language and loosest in theirs.
+const SuiteCase kSuite[] = {
+    {"cost", "(%1 + %2 *%3) * %4 *%5 *%6", "(a + b *c) * d *e *f", "(a + b *c) * d *e *f"},
+    {"functions", "sqrt(%1*%1+%2*%2)*sin(%3)+max(%4,%5,%6)", "sqrt(a*a+b*b)*sin(c)+max(d,e,f)",
+     "sqrt(a*a+b*b)*sin(c)+max(d,max(e,f))"},
+    {"nestedFunctions", "exp(ln(sqrt(abs(sin(cos(%1))*%2) + max(%3, min(%4, %5)))))*%6",
+     "exp(ln(sqrt(abs(sin(cos(a))*b) + max(c, min(d, e)))))*f",
+     "exp(log(sqrt(abs(sin(cos(a))*b) + max(c, min(d, e)))))*f"},
+    {"decimalConstants", "(%1 * 1.18 + %2 * 0.565) * 1000.25 / 3.1415 - 0.001 * %3 + 2.5 * %6",
+     "(a * 1.18 + b * 0.565) * 1000.25 / 3.1415 - 0.001 * c + 2.5 * f",
+     "(a * 1.18 + b * 0.565) * 1000.25 / 3.1415 - 0.001 * c + 2.5 * f"},
+    {"comparisonsAndLogic",
+     "(%1 > %2) * %3 + ((%4 <= %5) and (%6 >= 0.0005)) * 2 + ((%1 = %1) or (%2 < 0))",
+     "(a > b) * c + ((d <= e) && (f >= 0.0005)) * 2 + ((a == a) || (b < 0))",
+     "(a > b) * c + ((d <= e) & (f >= 0.0005)) * 2 + ((a = a) | (b < 0))"},
+};
 constexpr const char* kPeerVariables = "a,b,c,d,e,f";
 // a, b, quantity, index coefficient, contract coefficient, thousands: a typical work item.
 constexpr std::array<double, 6> kArguments = {10.578, 1.14, 25.0, 3.27, 1.0, 0.001};
@@ -52,19 +86,19 @@ void reportAllocations(benchmark::State& state, long before) {
                            static_cast<double>(state.iterations()));
 }
 
-// The two ways a source can answer: a std::function giving an ArgumentValue, which any source
-// can use, and a pointer to a double the owner keeps, read in place like muParser's variables.
-enum class Sources { Callables, Variables };
-
 // The least of the repetitions besides their mean and median: on a shared machine the others
 // carry whatever else ran at the time.
 double least(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-void ourInterpreter(benchmark::State& state, Sources kind) {
-    using namespace vertix;
-    FormulaEvaluator evaluator({kCostFormula, 6, ResultKind::Real, 0.0, AngleUnit::Radians});
+// The two ways an owner can connect a source besides the program's own: a std::function giving
+// an ArgumentValue, and a pointer to a double the owner keeps, read in place like muParser's
+// variables.
+enum class Sources { Callables, Variables };
+
+void ours(benchmark::State& state, const char* formula, Sources kind) {
+    FormulaEvaluator evaluator({formula, 6, ResultKind::Real, 0.0, AngleUnit::Radians});
     std::array<double, 6> values = kArguments;
     for (int k = 1; k <= 6; ++k) {
         ArgumentSource source;
@@ -86,25 +120,46 @@ void ourInterpreter(benchmark::State& state, Sources kind) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK_CAPTURE(ourInterpreter, callableSources, Sources::Callables)
-    ->ComputeStatistics("min", least);
-// The like-for-like comparison with muParserEvaluateOnly: both read the arguments through
-// pointers to doubles.
-BENCHMARK_CAPTURE(ourInterpreter, variableSources, Sources::Variables)
-    ->ComputeStatistics("min", least);
 
-// a ... f of kPeerFormula, read from `values`.
+// The input panel's fields as the cost calculation reads them: a number each, found at once.
+struct Fields : InputFields {
+    std::optional<double> quantity() const override { return kArguments[2]; }
+    std::optional<double> indexCoefficient() const override { return kArguments[3]; }
+    std::optional<double> contractCoefficient() const override { return kArguments[5]; }
+    std::string selectedItemText() const override { return "1.1."; }
+};
+
+// The cost calculation as the program runs it: a and b are texts of the coefficient table, the
+// fields answer numbers, and the result is rounded to the cost step.
+void ourProgramPath(benchmark::State& state) {
+    TextTable coefficients('=');
+    for (int c = 0; c < 36; ++c)
+        coefficients.addColumn("c", 150, Alignment::Left);
+    coefficients.addRowText("10.578=1.140");
+    Fields fields;
+    CostCalculation cost(coefficients, fields,
+                         [](std::string_view, std::string_view) { std::abort(); });
+    cost.lookUp(0, 0);
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        cost.calculate();
+        benchmark::DoNotOptimize(cost.pendingCost());
+    }
+    reportAllocations(state, before);
+}
+
+// a ... f of the peer formulas, read from `values`.
 void defineVariables(mu::Parser& parser, std::array<double, 6>& values) {
     const char* names[] = {"a", "b", "c", "d", "e", "f"};
     for (std::size_t i = 0; i < values.size(); ++i)
         parser.DefineVar(names[i], &values[i]);
 }
 
-void muParserEvaluateOnly(benchmark::State& state) {
+void muParserEvaluateOnly(benchmark::State& state, const char* formula) {
     std::array<double, 6> values = kArguments;
     mu::Parser parser;
     defineVariables(parser, values);
-    parser.SetExpr(kPeerFormula);
+    parser.SetExpr(formula);
     parser.Eval(); // the first evaluation compiles the bytecode
     const long before = g_allocations.load();
     for (auto _ : state) {
@@ -114,35 +169,32 @@ void muParserEvaluateOnly(benchmark::State& state) {
     }
     reportAllocations(state, before);
 }
-BENCHMARK(muParserEvaluateOnly)->ComputeStatistics("min", least);
 
-void muParserParseAndEvaluate(benchmark::State& state) {
+void muParserParseAndEvaluate(benchmark::State& state, const char* formula) {
     std::array<double, 6> values = kArguments;
     mu::Parser parser;
     defineVariables(parser, values);
     const long before = g_allocations.load();
     for (auto _ : state) {
-        parser.SetExpr(kPeerFormula);
+        parser.SetExpr(formula);
         double result = parser.Eval();
         benchmark::DoNotOptimize(result);
     }
     reportAllocations(state, before);
 }
-BENCHMARK(muParserParseAndEvaluate)->ComputeStatistics("min", least);
 
-void fparserParseAndEvaluate(benchmark::State& state) {
+void fparserParseAndEvaluate(benchmark::State& state, const char* formula) {
     const std::array<double, 6> values = kArguments;
     FunctionParser parser;
     const long before = g_allocations.load();
     for (auto _ : state) {
-        if (parser.Parse(kPeerFormula, kPeerVariables) >= 0)
+        if (parser.Parse(formula, kPeerVariables) >= 0)
             std::abort();
         double result = parser.Eval(values.data());
         benchmark::DoNotOptimize(result);
     }
     reportAllocations(state, before);
 }
-BENCHMARK(fparserParseAndEvaluate)->ComputeStatistics("min", least);
 
 void plainCpp(benchmark::State& state) {
     std::array<double, 6> v = kArguments;
@@ -152,6 +204,28 @@ void plainCpp(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(plainCpp)->ComputeStatistics("min", least);
+
+template <typename Function, typename... Arguments>
+void add(const std::string& name, Function function, Arguments... arguments) {
+    benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
+        ->ComputeStatistics("min", least);
+}
+
+const bool kRegistered = [] {
+    const SuiteCase& cost = kSuite[0];
+    add("cost/program", ourProgramPath);
+    add("cost/callables", ours, cost.ours, Sources::Callables);
+    for (const SuiteCase& c : kSuite) {
+        const std::string name = c.name;
+        // The like-for-like comparison with muParser: both read the arguments through pointers
+        // to doubles.
+        add(name + "/ours", ours, c.ours, Sources::Variables);
+        add(name + "/muParserEvaluateOnly", muParserEvaluateOnly, c.muParser);
+        add(name + "/fparserParseAndEvaluate", fparserParseAndEvaluate, c.fparser);
+    }
+    add("cost/muParserParseAndEvaluate", muParserParseAndEvaluate, cost.muParser);
+    add("cost/plainCpp", plainCpp);
+    return true;
+}();
 
 } // namespace
