@@ -293,6 +293,8 @@ ArgumentNumber argumentNumber(const char* p) {
     const char* end = digitsEnd == p ? nullptr : integerTokenEnd(p, digitsEnd);
     if (end == nullptr) // "%", "%x", "%1.5", "%0x1", "%1e"
         return {0, nullptr};
+    while (*p == '0' && p + 1 < digitsEnd) // leading zeros add no digit: "%0000000000000" is "%0"
+        ++p;
     if (digitsEnd - p > kMostDigits)
         return {kTooLarge, end};
     std::size_t k = 0;

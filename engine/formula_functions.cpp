@@ -172,6 +172,10 @@ static_assert(kFunctions.size() == 30);
 
 } // namespace
 
+std::span<const FormulaFunction> formulaFunctions() {
+    return kFunctions;
+}
+
 const FormulaFunction* findFormulaFunction(std::string_view identifier) {
     for (const FormulaFunction& function : kFunctions)
         if (identifierIs(identifier, function.name))

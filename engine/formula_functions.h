@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace vertix {
@@ -20,6 +21,9 @@ inline constexpr int kUnboundedArguments = -1;
 
 // The function an identifier names (A-Z taken as a-z), or nullptr.
 const FormulaFunction* findFormulaFunction(std::string_view identifier);
+
+// Every function of the language.
+std::span<const FormulaFunction> formulaFunctions();
 
 // The value of the named constants "pi" and "e" (A-Z taken as a-z), or nothing.
 std::optional<double> findFormulaConstant(std::string_view identifier);

@@ -3,6 +3,7 @@
 #include "common/cp1251.h"
 #include "engine/formula_calculator.h"
 #include "engine/formula_scanner.h"
+#include "tests/reference/differential.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,18 @@ private:
     std::optional<int> m_error;
 };
 
+// Each case also holds the fast evaluator to the plain reference, with its sources answering
+// 1 ... 6.
 void check(const std::vector<Case>& cases) {
+    std::vector<reference::SourceSetup> sources;
+    for (std::int64_t k = 1; k <= 6; ++k)
+        sources.push_back({k});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("formula: \"") + c.formula + "\"");
+        const FormulaEvaluator::Settings settings{c.formula, 6, ResultKind::Real, 0.0,
+                                                  AngleUnit::Radians};
+        EXPECT_EQ(reference::fastTranscript(settings, sources, 1),
+                  reference::referenceTranscript(settings, sources, 1));
         Harness harness(c.formula);
         const Delivery got = harness.evaluate();
         if (c.expect.error) {
@@ -721,6 +731,91 @@ TEST(FormulaEvaluator, NestingIsBounded) {
         flat += "+1";
     Harness harness(flat);
     EXPECT_EQ(harness.evaluate().value, 100000.0);
+}
+
+// The fast evaluator and the plain reference evaluator agree to the bit on value, error kind,
+// last result and every question asked of a source, in order, over two evaluations: with
+// callables answering every kind of value (a list and a table among them) and with variables.
+TEST(FormulaReference, FastEvaluatorAgreesWithTheReference) {
+    using reference::SourceSetup;
+    const std::vector<SourceSetup> kinds = {
+        {2.5},
+        {std::int64_t{-3}},
+        {std::string("0,5")},
+        {std::monostate{}},
+        {std::string("1e999")},
+        {std::string("-12.5.7e2"), false, true},
+    };
+    std::vector<SourceSetup> variables;
+    for (const double v : {2.5, -3.0, 0.0, -0.0, 1e300, -12.5})
+        variables.push_back({v, true, v == -12.5});
+    const std::vector<SourceSetup> infinite = {{2.5, true},
+                                               {std::numeric_limits<double>::infinity(), true}};
+    const std::string deep =
+        std::string(kMaxFormulaNesting, '(') + "%1" + std::string(kMaxFormulaNesting, ')');
+    const std::string tooDeep = "%1 * (" + deep + ")";
+    const std::string formulas[] = {
+        "(%1 + %2 *%3) * %4 *%5 *%6",
+        "%1 + %1 * %2 - %1(3) + %2(%1)",
+        "%0 + 1",
+        "%0000000000000 + %00001",
+        "% 1 (2) + %1 [3]",
+        "%6[1] + %6[-2] + %6[2.5, 0.5] + %6[3, 3]",
+        "%6[%1, %2] * %6[%2]",
+        "%1[1]",
+        "%4 + %4(0)",
+        "%5 * 1",
+        "%2 / %3 * %1",
+        "%1 * 2*-%2",
+        "1e308 + 1e308 *-%1",
+        "%1 and -%2",
+        "%1 < -%2 = %3 div -%1",
+        "-%1^2 + -2^%2 - (-%1 and %2)",
+        "%1 ^ %2 ^ %3",
+        "min(%1, %2, %3, %4) + max(%6[4], %1)",
+        "sin(%1, %2)",
+        "round(%1, %2, %3)",
+        "atan(%1)",
+        "log(%1, %2) + lg(%1) + ln(-%1)",
+        "sqrt(%2) + %1",
+        "(%1 / 0 < %2)",
+        "(2 ^ (1/0) * %1",
+        "%1(1/0",
+        "%1 + %2 / 0 + %3",
+        "%1 %2",
+        "%1 )",
+        "(%1",
+        "%7 + %1",
+        "%1 + $FF + 0xff + 1.5 e 3 - .5 + 5.",
+        "%1 + 2e",
+        "%1 + pi * E - PI",
+        "%1 + sin(90) * cos(0) + tg(1) + ctg(1) + arcsin(0.5) + arccos(0.5) + arctg(1) + arcctg(1)",
+        "ch(%1) + sh(%1) + th(%1) + cth(%1) + arcch(%1) + arcsh(%1) + arcth(0.5) + arccth(2)",
+        "exp(%1) + sqr(%2) + abs(%2) + sign(%2) + trunc(%1, 2) + frac(%1) + round(%1)",
+        "SIN(%1) + Max(%1, %2) MOD 2 XoR 1",
+        "1 < 2 < 3 <= 3 >= 0 > -1",
+        "1 <> 2",
+        "1 == 1",
+        "%1\r\n+ 1",
+        "%1 + \xFF",
+        "",
+        "   ",
+        "%1 + 2\x01 junk",
+        deep,
+        tooDeep,
+        "%2 * (" + std::string(kMaxFormulaNesting, '(') + "1" +
+            std::string(kMaxFormulaNesting, ')') + ")",
+    };
+    for (const std::string& formula : formulas) {
+        SCOPED_TRACE("formula: \"" + formula + "\"");
+        for (const ResultKind kind : {ResultKind::Real, ResultKind::Integer}) {
+            const FormulaEvaluator::Settings settings{formula, 6, kind, 1.5, AngleUnit::Degrees};
+            for (const std::vector<SourceSetup>& sources : {kinds, variables, infinite}) {
+                EXPECT_EQ(reference::fastTranscript(settings, sources, 2),
+                          reference::referenceTranscript(settings, sources, 2));
+            }
+        }
+    }
 }
 
 TEST(FormulaScanner, TokenKindsAndTexts) {
