@@ -12,68 +12,49 @@ namespace vertix {
 
 namespace {
 
-// The binding levels of the waiting stack, loosest first. A frame's mark binds loosest of all,
-// so no operator is ever applied across it; the end of an operand list (a bracket, a ",", the
-// end of the formula or a token that no operator starts) binds looser than every operator, so
-// it applies all of its frame's.
-enum Level : std::uint8_t {
-    kMarkLevel,
-    kEndLevel,
-    kComparisonLevel,
-    kSumLevel,
-    kProductLevel,
-    kPowerLevel,
-    kSignLevel, // the prefix sign: binds looser than "and", "or", "xor" and tighter than "^"
-    kLogicalLevel,
-    // Only in the table below: what follows an operand needs a closer look.
-    kBlankAhead,
-    kComparisonAhead,
-    kNameAhead,
-};
-
-constexpr std::uint8_t levelFor(OperatorLevel level) {
-    switch (level) {
-    case OperatorLevel::Comparison:
-        return kComparisonLevel;
-    case OperatorLevel::Sum:
-        return kSumLevel;
-    case OperatorLevel::Product:
-        return kProductLevel;
-    case OperatorLevel::Power:
-        return kPowerLevel;
-    case OperatorLevel::Logical:
-        return kLogicalLevel;
-    case OperatorLevel::None:
-        break;
-    }
-    return kEndLevel;
+// The binding levels of the waiting stack, loosest first: a frame's mark, then the operator
+// levels. A mark binds loosest of all, so no operator is ever applied across it; the end of an
+// operand list (a bracket, a ",", the end of the formula or a token that no operator starts)
+// binds looser than every operator, so it applies all of its frame's.
+constexpr std::uint8_t stackLevel(OperatorLevel level) {
+    return static_cast<std::uint8_t>(1 + static_cast<int>(level));
 }
+constexpr std::uint8_t kMarkLevel = 0;
+constexpr std::uint8_t kEndLevel = stackLevel(OperatorLevel::None);
+constexpr std::uint8_t kComparisonLevel = stackLevel(OperatorLevel::Comparison);
+constexpr std::uint8_t kSignLevel = stackLevel(OperatorLevel::Sign);
+// Beyond every level, only in the table below: what follows an operand needs a closer look.
+constexpr std::uint8_t kBlankAhead = stackLevel(OperatorLevel::Logical) + 1;
+constexpr std::uint8_t kComparisonAhead = kBlankAhead + 1;
+constexpr std::uint8_t kNameAhead = kBlankAhead + 2;
 
-// What the byte after an operand starts: a one-byte arithmetic operator with its level, a
-// comparison or a name to be looked at closer, blanks before any of these, or the end of the
-// operand list.
-struct Follower {
+// What the byte after an operand starts, derived from the operator table: a one-byte arithmetic
+// operator with its level, a comparison or a name to be looked at closer, blanks before any of
+// these, or the end of the operand list. One look for every operator of cost/ours.
+struct FollowerEntry {
     BinaryOperator op = BinaryOperator::None;
     std::uint8_t level = kEndLevel;
 };
 
-constexpr std::array<Follower, 256> followers() {
-    std::array<Follower, 256> table{};
-    table['+'] = {BinaryOperator::Plus, kSumLevel};
-    table['-'] = {BinaryOperator::Minus, kSumLevel};
-    table['*'] = {BinaryOperator::Times, kProductLevel};
-    table['/'] = {BinaryOperator::Divide, kProductLevel};
-    table['^'] = {BinaryOperator::Power, kPowerLevel};
-    for (const char c : {'<', '=', '>'})
-        table[static_cast<unsigned char>(c)] = {BinaryOperator::None, kComparisonAhead};
-    table[' '] = {BinaryOperator::None, kBlankAhead};
-    table['\t'] = {BinaryOperator::None, kBlankAhead};
-    for (std::size_t b = 0; b < table.size(); ++b)
-        if (detail::kByteClasses[b] == detail::ByteClass::Letter)
+constexpr std::array<FollowerEntry, 256> followers() {
+    std::array<FollowerEntry, 256> table{};
+    for (const OperatorSpelling& spelling : kOperators) {
+        const auto first =
+            static_cast<unsigned char>(spelling.symbol.empty() ? 0 : spelling.symbol[0]);
+        if (spelling.symbol.size() == 1 && isArithmeticSymbol(spelling.symbol[0]))
+            table[first] = {spelling.op, stackLevel(spelling.level)};
+        else if (spelling.level == OperatorLevel::Comparison)
+            table[first] = {BinaryOperator::None, kComparisonAhead};
+    }
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        if (detail::kByteClasses[b] == detail::ByteClass::Letter) // "div", "and", ...
             table[b] = {BinaryOperator::None, kNameAhead};
+        if (isFormulaBlank(static_cast<char>(b)))
+            table[b] = {BinaryOperator::None, kBlankAhead};
+    }
     return table;
 }
-constexpr std::array<Follower, 256> kFollowers = followers();
+constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 
 [[gnu::always_inline]] inline const char* skipBlanks(const char* p) {
     // Mostly no blank stands there, which the first comparison settles for every byte but the
@@ -90,10 +71,6 @@ constexpr std::array<Follower, 256> kFollowers = followers();
     if (*p == ' ')
         ++p;
     return p;
-}
-
-[[gnu::always_inline]] inline bool isSign(char c) {
-    return c == '+' || c == '-';
 }
 
 // left op right for every operator but "*" and "+", which the loop applies itself.
@@ -238,7 +215,7 @@ struct OperatorAhead {
     }
     const std::string_view name = scanner.identifierAhead(); // "div", "mod", "and", "or", "xor"
     const BinaryOperator op = findNamedOperator(name);
-    const std::uint8_t level = levelFor(levelOf(op));
+    const std::uint8_t level = stackLevel(levelOf(op));
     if (level == kEndLevel)
         return {op, level, p};
     return {op, level, skipBlanks(p + name.size())};
@@ -488,38 +465,55 @@ template <bool kVariablesOnly>
 FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastResult) {
     m_arguments.evaluation = evaluation;
     m_arguments.lastResult = lastResult;
-    // In locals: a store to a slot could otherwise change them for all the compiler knows.
-    FormulaArgumentSlot* const slots = m_arguments.slots;
-    // The indices of "%1" ... "%9" that have a source.
-    const std::size_t plainReferenceLimit = m_arguments.count < 9 ? m_arguments.count : 9;
-
-    const char* p = skipBlanks(m_text);
-    Waiting* top = m_waiting.get(); // the whole formula's mark
-    Frame* frame = m_frames.get();
-    Frame* const deepest = frame + m_deepest;
-    double value;
-    // What follows an operand: an operator and its level. Two variables rather than a Follower,
-    // which the compiler would keep packed in one register.
-    BinaryOperator op;
-    std::uint8_t level;
-
-    // A syntax error ends the evaluation, unless a calculation failed before it: with variables
-    // only, that shows in a value still waiting (or `live`, the value at hand).
-    const auto syntaxError = [this](const Waiting* top, double live) -> FormulaOutcome {
-        if constexpr (kVariablesOnly)
-            if (anyNotFinite(top, live))
-                return {0.0, FormulaError::Calculation};
-        return {0.0, FormulaError::Syntax};
-    };
-
+    // The whole formula's mark and frame at the bottom of the stacks.
+    Reading r{skipBlanks(m_text),
+              0.0,
+              m_waiting.get(),
+              m_frames.get(),
+              m_frames.get() + m_deepest,
+              m_arguments.slots,
+              evaluation,
+              std::min<std::size_t>(m_arguments.count, 9)};
     for (;;) {
-        // An operand, after any brackets that open before it.
+        if (const FormulaError error = readOperand<kVariablesOnly>(r); error != FormulaError::None)
+            [[unlikely]]
+            return failure<kVariablesOnly>(error, r);
+        for (;;) {
+            const Follower next = readFollower(r);
+            if (!applyWaiting<kVariablesOnly>(r, next.level)) [[unlikely]]
+                return {0.0, FormulaError::Calculation};
+            if (next.level != kEndLevel) [[likely]] {
+                // The operator waits for its right operand.
+                *++r.top = {r.value, next.op, next.level};
+                r.p = passSpace(r.p + 1);
+                break;
+            }
+            const Closed closed = closeFrame<kVariablesOnly>(r);
+            if (closed == Closed::Operand) [[likely]]
+                continue; // the frame's value: an operator or the end of a list follows
+            if (closed == Closed::NextArgument)
+                break;
+            if (closed == Closed::Whole)
+                return {r.value, FormulaError::None};
+            return failure<kVariablesOnly>(
+                closed == Closed::SyntaxError ? FormulaError::Syntax : FormulaError::Calculation,
+                r);
+        }
+    }
+}
+
+// An operand into r.value, with r.p after it and the blanks after it, once the frames of any
+// brackets, calls and prefix signs before it are open.
+template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Reading& r) {
+    for (;;) {
+        const char* p = r.p;
         if (*p == '%') {
             // Mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket
-            // or the end; that is settled here with a look or two, everything else out of line.
-            // "%0" and a "%" without a digit wrap around to the largest index.
+            // or the end (cost/ours, cost/program); that is settled here with a look or two,
+            // everything else out of line. "%0" and a "%" without a digit wrap around to the
+            // largest index.
             const std::size_t index = std::size_t{static_cast<unsigned char>(p[1])} - '1';
-            if (index < plainReferenceLimit) [[likely]] {
+            if (index < r.plainReferenceLimit) [[likely]] {
                 const char* after = passSpace(p + 2);
                 auto following = kAfterPlainReference[static_cast<unsigned char>(*after)];
                 if (following == AfterPlainReference::Blank) {
@@ -527,33 +521,33 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
                     following = kAfterPlainReference[static_cast<unsigned char>(*after)];
                 }
                 if (following == AfterPlainReference::End) [[likely]] {
-                    FormulaArgumentSlot& slot = slots[index];
+                    FormulaArgumentSlot& slot = r.slots[index];
                     if constexpr (kVariablesOnly) {
                         // Nothing else runs while an evaluation reads its variables, so every
                         // read of one gives the same number: no answer needs keeping.
-                        value = *static_cast<const double*>(slot.context);
+                        r.value = *static_cast<const double*>(slot.context);
                     } else {
-                        if (slot.readIn != evaluation && !readArgument(slot, evaluation))
+                        if (slot.readIn != r.evaluation && !readArgument(slot, r.evaluation))
                             [[unlikely]]
-                            return {0.0, FormulaError::Calculation};
-                        value = slot.answer;
+                            return FormulaError::Calculation;
+                        r.value = slot.answer;
                     }
-                    p = after;
-                    goto operatorAhead;
+                    r.p = after;
+                    return FormulaError::None;
                 }
             }
         } else if (*p == '(') {
-            if (frame == deepest) [[unlikely]]
-                return syntaxError(top, 0.0);
-            (++frame)->kind = FrameKind::Bracket;
-            *++top = {0.0, BinaryOperator::None, kMarkLevel};
-            ++p;
+            if (!openFrame(r)) [[unlikely]]
+                return FormulaError::Syntax;
+            r.frame->kind = FrameKind::Bracket;
+            r.p = p + 1;
             continue;
         } else if (isFormulaBlank(*p)) {
-            p = skipBlanks(p + 1);
+            r.p = skipBlanks(p + 1);
             continue;
         } else if (isDecimalDigit(*p)) {
-            // The text-to-number rule for digits alone, step by step as it reads them.
+            // The text-to-number rule for digits alone, step by step as it reads them
+            // (comparisonsAndLogic, decimalConstants).
             const char* digit = p;
             double number = 0.0;
             do {
@@ -562,140 +556,171 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
             } while (isDecimalDigit(*digit));
             if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
                 if (!kVariablesOnly && !std::isfinite(number)) [[unlikely]] // a few hundred digits
-                    return {0.0, FormulaError::Calculation};
-                value = number;
-                p = end;
-                goto operatorAhead;
+                    return FormulaError::Calculation;
+                r.value = number;
+                r.p = end;
+                return FormulaError::None;
             }
         }
-        {
-            // frame[1] is filled in only when a frame opens; there is one to spare beyond the
-            // deepest.
-            const Step step = otherOperand(p, m_arguments, frame[1], m_numberScratch);
-            p = step.cursor;
-            switch (step.next) {
-            case Next::Operand:
-                value = step.value;
-                goto operatorAhead;
-            case Next::Frame:
-                if (frame == deepest)
-                    return syntaxError(top, 0.0);
-                ++frame;
-                *++top = {0.0, BinaryOperator::None, kMarkLevel};
+
+        // frame[1] is filled in only when a frame opens; there is one to spare beyond the
+        // deepest.
+        const Step step = otherOperand(p, m_arguments, r.frame[1], m_numberScratch);
+        r.p = step.cursor;
+        switch (step.next) {
+        case Next::Operand:
+            r.value = step.value;
+            return FormulaError::None;
+        case Next::Frame:
+            if (!openFrame(r))
+                return FormulaError::Syntax;
+            continue;
+        case Next::Sign: {
+            // A prefix sign where one may stand: at the start of an operand list, after a
+            // comparison, "div" or "mod". "-x" is "-0.0 - x" for every x, 0 and -0 included, and
+            // binds tighter than "^"; "+x" is x.
+            if (r.top->level == kMarkLevel || signMayFollow(r.top->op)) {
+                const char sign = *r.p;
+                r.p = skipBlanks(r.p + 1);
+                if (isSign(*r.p)) // "- -1"
+                    return FormulaError::Syntax;
+                if (sign == '-')
+                    *++r.top = {-0.0, BinaryOperator::Minus, kSignLevel};
                 continue;
-            case Next::Sign: {
-                // A prefix sign where one may stand: at the start of an operand list, after a
-                // comparison, "div" or "mod". "-x" is "-0.0 - x" for every x, 0 and -0 included,
-                // and binds tighter than "^"; "+x" is x.
-                const BinaryOperator before = top->op;
-                if (top->level == kMarkLevel || levelOf(before) == OperatorLevel::Comparison ||
-                    before == BinaryOperator::Div || before == BinaryOperator::Mod) {
-                    const char sign = *p;
-                    p = skipBlanks(p + 1);
-                    if (isSign(*p)) // "- -1"
-                        return syntaxError(top, 0.0);
-                    if (sign == '-')
-                        *++top = {-0.0, BinaryOperator::Minus, kSignLevel};
-                    continue;
-                }
-                if (levelOf(before) == OperatorLevel::Logical) // "1 and -1"
-                    return syntaxError(top, 0.0);
-                // An arithmetic operator followed by a sign ("2*-3") is no operator: the list
-                // ends before it, with the operator a token that no frame closes with.
-                value = top->left;
-                --top;
-                do
-                    --p;
-                while (isFormulaBlank(*p));
-                level = kEndLevel;
-                goto applyWaiting;
             }
-            case Next::SignedOperand:
-            case Next::SyntaxError:
-                break;
-            case Next::CalculationError:
-                return {0.0, FormulaError::Calculation};
-            }
-            return syntaxError(top, 0.0);
+            if (levelOf(r.top->op) == OperatorLevel::Logical) // "1 and -1"
+                return FormulaError::Syntax;
+            return endBeforeOperator<kVariablesOnly>(r);
         }
-
-    operatorAhead:
-        // After an operand: an operator, or the end of the operand list.
-        for (;;) {
-            op = kFollowers[static_cast<unsigned char>(*p)].op;
-            level = kFollowers[static_cast<unsigned char>(*p)].level;
-            if (level >= kBlankAhead) [[unlikely]] {
-                if (level == kBlankAhead) {
-                    p = skipBlanks(p + 1);
-                    continue;
-                }
-                // A comparison or a name: the operator found there, with p on its last byte.
-                const OperatorAhead ahead = operatorAhead(p, level);
-                op = ahead.op;
-                level = ahead.level;
-                if (level != kEndLevel)
-                    p = ahead.cursor - 1;
-            }
-
-        applyWaiting:
-            // Every waiting operator that binds at least as tight has its right operand now.
-            while (top->level >= level) {
-                const BinaryOperator waiting = top->op;
-                const double left = top->left;
-                if (waiting == BinaryOperator::Times) [[likely]]
-                    value = left * value;
-                else if (waiting == BinaryOperator::Plus)
-                    value = left + value;
-                else if constexpr (kVariablesOnly)
-                    value = applyOtherKeepingFailure(waiting, left, value);
-                else
-                    value = applyOther(waiting, left, value);
-                if (!kVariablesOnly && !std::isfinite(value)) [[unlikely]]
-                    return {0.0, FormulaError::Calculation};
-                --top;
-            }
-
-            if (level != kEndLevel) [[likely]] {
-                *++top = {value, op, level};
-                p = passSpace(p + 1);
-                break; // to its right operand
-            }
-
-            // The end of a frame's operand list; `top` is its mark.
-            if (frame->kind == FrameKind::Bracket) [[likely]] {
-                if (*p != ')') [[unlikely]]
-                    return syntaxError(top, value);
-                p = passSpace(p + 1);
-                --frame;
-                --top;
-                continue;
-            }
-            if (frame->kind == FrameKind::Whole) {
-                // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing.
-                if (*p != kFormulaEndMark)
-                    return syntaxError(top, value);
-                if (kVariablesOnly && !std::isfinite(value)) [[unlikely]]
-                    return {0.0, FormulaError::Calculation};
-                return {value, FormulaError::None};
-            }
-            // A function, or a source asked: nothing may be left to fail before.
-            if (kVariablesOnly && anyNotFinite(top, value)) [[unlikely]]
-                return {0.0, FormulaError::Calculation};
-            const Step step = endOfList(p, value, *frame, m_angleFactor);
-            p = step.cursor;
-            if (step.next == Next::Operand) {
-                value = step.value;
-                --frame;
-                --top;
-                continue;
-            }
-            if (step.next == Next::SignedOperand)
-                break;
-            if (step.next == Next::CalculationError)
-                return {0.0, FormulaError::Calculation};
-            return syntaxError(top, 0.0);
+        case Next::SignedOperand:
+        case Next::SyntaxError:
+            return FormulaError::Syntax;
+        case Next::CalculationError:
+            return FormulaError::Calculation;
         }
+        return FormulaError::Syntax;
     }
+}
+
+// An arithmetic operator followed by a sign ("2*-3") is no operator: the operand list ends
+// before it, with the operator a token that no frame closes with, so closing the frame fails
+// once the operators waiting before it are applied ("1e308 + 1e308 *-1" overflows first).
+template <bool kVariablesOnly> FormulaError FormulaCalculator::endBeforeOperator(Reading r) {
+    r.value = r.top->left;
+    --r.top;
+    do
+        --r.p;
+    while (isFormulaBlank(*r.p));
+    if (!applyWaiting<kVariablesOnly>(r, kEndLevel))
+        return FormulaError::Calculation;
+    if (closeFrame<kVariablesOnly>(r) == Closed::CalculationError)
+        return FormulaError::Calculation;
+    return failure<kVariablesOnly>(FormulaError::Syntax, r).error;
+}
+
+// Opens the frame at r.frame[1], its mark on the waiting stack; false when that would nest
+// deeper than a formula may.
+bool FormulaCalculator::openFrame(Reading& r) {
+    if (r.frame == r.deepest) [[unlikely]]
+        return false;
+    ++r.frame;
+    *++r.top = {0.0, BinaryOperator::None, kMarkLevel};
+    return true;
+}
+
+// After an operand: the operator that follows, with r.p on its last byte, or the end of the
+// operand list, with r.p where it ends.
+FormulaCalculator::Follower FormulaCalculator::readFollower(Reading& r) {
+    for (;;) {
+        // Two variables rather than one FollowerEntry, which the compiler would keep packed in
+        // one register (cost/ours).
+        const BinaryOperator op = kFollowers[static_cast<unsigned char>(*r.p)].op;
+        const std::uint8_t level = kFollowers[static_cast<unsigned char>(*r.p)].level;
+        if (level < kBlankAhead) [[likely]]
+            return {op, level};
+        if (level == kBlankAhead) {
+            r.p = skipBlanks(r.p + 1);
+            continue;
+        }
+        // A comparison or a name: the operator found there.
+        const OperatorAhead ahead = operatorAhead(r.p, level);
+        if (ahead.level != kEndLevel)
+            r.p = ahead.cursor - 1;
+        return {ahead.op, ahead.level};
+    }
+}
+
+// Applies every waiting operator that binds at least as tight as `level`: each has its right
+// operand, r.value, now. False when a result is not finite.
+template <bool kVariablesOnly>
+bool FormulaCalculator::applyWaiting(Reading& r, std::uint8_t level) {
+    while (r.top->level >= level) {
+        const BinaryOperator waiting = r.top->op;
+        const double left = r.top->left;
+        // "*" and "+" in line, the others out of line (cost/ours).
+        if (waiting == BinaryOperator::Times) [[likely]]
+            r.value = left * r.value;
+        else if (waiting == BinaryOperator::Plus)
+            r.value = left + r.value;
+        else if constexpr (kVariablesOnly)
+            r.value = applyOtherKeepingFailure(waiting, left, r.value);
+        else
+            r.value = applyOther(waiting, left, r.value);
+        if (!kVariablesOnly && !std::isfinite(r.value)) [[unlikely]]
+            return false;
+        --r.top;
+    }
+    return true;
+}
+
+// At the end of a frame's operand list, its operators applied (r.top is its mark): a bracket
+// gives its value, the whole formula ends, a function or an argument form goes on with its next
+// argument or gives its value.
+template <bool kVariablesOnly> FormulaCalculator::Closed FormulaCalculator::closeFrame(Reading& r) {
+    if (r.frame->kind == FrameKind::Bracket) [[likely]] {
+        if (*r.p != ')') [[unlikely]]
+            return Closed::SyntaxError;
+        r.p = passSpace(r.p + 1);
+        --r.frame;
+        --r.top;
+        return Closed::Operand;
+    }
+    if (r.frame->kind == FrameKind::Whole) {
+        // Whatever follows a complete expression is surplus: "1 2", "pi()", or nothing.
+        if (*r.p != kFormulaEndMark)
+            return Closed::SyntaxError;
+        if (kVariablesOnly && !std::isfinite(r.value)) [[unlikely]]
+            return Closed::CalculationError;
+        return Closed::Whole;
+    }
+    // A function, or a source asked: nothing may be left to fail before.
+    if (kVariablesOnly && anyNotFinite(r.top, r.value)) [[unlikely]]
+        return Closed::CalculationError;
+    const Step step = endOfList(r.p, r.value, *r.frame, m_angleFactor);
+    r.p = step.cursor;
+    switch (step.next) {
+    case Next::Operand:
+        r.value = step.value;
+        --r.frame;
+        --r.top;
+        return Closed::Operand;
+    case Next::SignedOperand:
+        return Closed::NextArgument;
+    case Next::CalculationError:
+        return Closed::CalculationError;
+    default:
+        return Closed::SyntaxError;
+    }
+}
+
+// The outcome of an evaluation that met `error`. With variables only, a calculation that failed
+// before a syntax error still shows in a value waiting or at hand, and comes first.
+template <bool kVariablesOnly>
+FormulaOutcome FormulaCalculator::failure(FormulaError error, const Reading& r) const {
+    if constexpr (kVariablesOnly)
+        if (error == FormulaError::Syntax && anyNotFinite(r.top, r.value))
+            return {0.0, FormulaError::Calculation};
+    return {0.0, error};
 }
 
 } // namespace vertix

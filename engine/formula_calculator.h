@@ -46,15 +46,21 @@ struct FormulaOutcome {
 
 // One evaluation reads the formula once from left to right and computes as it reads, with
 // operator precedence: an operator waits on a stack, with its left operand, until an operator
-// that binds no tighter or the end of its bracket shows that its right operand is complete.
-// Operands, operators and their values are applied in exactly the order that the grammar's
-// levels read them, so every source is asked, and every error met, where a level-by-level
-// reading would ask or meet it; the first error ends the evaluation (with variables only, a
-// failed calculation is noticed a little later, but before anything could observe the
-// difference: see runWith).
+// that binds no tighter or the end of its operand list shows that its right operand is
+// complete. Operands, operators and their values are applied in exactly the order that the
+// grammar's levels read them (see formula_evaluator.h), so every source is asked, and every
+// error met, where a level-by-level reading would ask or meet it; the first error ends the
+// evaluation (with variables only, a failed calculation is noticed a little later, but before
+// anything could observe the difference: see runWith). The tests and the fuzz target hold it
+// to a plain recursive-descent evaluator, to the bit.
+//
+// The loop alternates two steps: read an operand (opening the frames of any brackets, calls
+// and signs before it), then read what follows it: an operator, which waits once the waiting
+// operators that bind at least as tight are applied, or the end of the operand list, which
+// applies them all and closes the frame, whose value is the next operand.
 //
 // The formula is re-read on every evaluation, so the common bytes (digits, "%", brackets, the
-// one-byte operators and blanks) are read in one loop with the value being computed in a
+// one-byte operators and blanks) are read in the loop with the value being computed in a
 // register, and everything rare (names, comparisons, real and hexadecimal numbers, function
 // calls, argument forms, errors) goes out of line, mostly through the scanner.
 //
@@ -97,14 +103,60 @@ public:
 private:
     static constexpr std::size_t kLevelsPerFrame = 6;
 
+    // Where one evaluation stands, shared by its steps: the byte being read, the operand at
+    // hand, and the tops of the two stacks. The steps are inlined into the loop, so all of it
+    // stays in registers.
+    // What does not change while it runs is kept here too: the waiting operators are stored
+    // through bytes, which for all the compiler knows could change any member.
+    struct Reading {
+        const char* p;
+        double value;
+        Waiting* top;
+        Frame* frame;
+        Frame* const deepest;
+        FormulaArgumentSlot* const slots;
+        const std::uint32_t evaluation;
+        const std::size_t plainReferenceLimit; // the indices of "%1" ... "%9" with a source
+    };
+    // What follows an operand: an operator and its level, or the end of the operand list.
+    struct Follower {
+        BinaryOperator op;
+        std::uint8_t level;
+    };
+    // What closing a frame gave: an operand, the start of its next argument, the whole
+    // formula's value, or an error.
+    enum class Closed : std::uint8_t {
+        Operand,
+        NextArgument,
+        Whole,
+        SyntaxError,
+        CalculationError
+    };
+
     // With every source a variable (or none), nothing else runs while an evaluation reads its
     // variables: no plain reference needs the answers kept in the slots, and a value that is
     // not finite may go on until it could turn finite or be seen, since nothing in between is
-    // observable.
+    // observable (cost/ours, whose sources are variables).
     // Aligned to a cache line, so that how its loop falls on lines does not change with where
-    // a program happens to place it.
+    // a program happens to place it (cost/ours moved by a few nanoseconds with unrelated code).
     template <bool kVariablesOnly>
     [[gnu::aligned(64)]] FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
+
+    // The steps of runWith.
+    template <bool kVariablesOnly>
+    [[gnu::always_inline]] inline FormulaError readOperand(Reading& r);
+    [[gnu::always_inline]] static inline bool openFrame(Reading& r);
+    [[gnu::always_inline]] static inline Follower readFollower(Reading& r);
+    template <bool kVariablesOnly>
+    [[gnu::always_inline]] static inline bool applyWaiting(Reading& r, std::uint8_t level);
+    template <bool kVariablesOnly> [[gnu::always_inline]] inline Closed closeFrame(Reading& r);
+    // A copy: a Reading whose address escapes would be kept in memory rather than registers.
+    template <bool kVariablesOnly>
+    [[gnu::noinline, gnu::cold]] FormulaError endBeforeOperator(Reading r);
+    template <bool kVariablesOnly>
+    [[gnu::always_inline]] inline FormulaOutcome failure(FormulaError error,
+                                                         const Reading& r) const;
+
     // Whether `value` or the left operand of an operator waiting at or below `top` is not finite.
     [[gnu::noinline, gnu::cold]] bool anyNotFinite(const Waiting* top, double value) const;
 

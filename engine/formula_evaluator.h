@@ -1,5 +1,31 @@
 #pragma once
 
+// The formula language, in EBNF; {...} repeats, [...] is optional, names are case-insensitive
+// for A-Z, blanks (space, TAB) may stand between any two tokens:
+//
+//   formula    = comparison END ;                         END: the text's end, or a byte of code 1
+//   comparison = sum { ( "<" | ">" | "<=" | ">=" | "=" ) sum } ;       1.0 or 0.0; "1<2<3" is 1
+//   sum        = product { ( "+" | "-" ) product } ;
+//   product    = power { ( "*" | "/" | "div" | "mod" ) power } ;
+//   power      = signed { "^" signed } ;                  left-associative: "2^3^2" is 64
+//   signed     = [ "+" | "-" ] logical ;                  "-2^2" is 4, "-1 and 1" is -1
+//   logical    = operand { ( "and" | "or" | "xor" ) operand } ;   "1 + 2 and 0" is 1
+//   operand    = number | "pi" | "e" | "(" comparison ")"
+//              | function "(" comparison { "," comparison } ")"   as many as it takes
+//              | "%" integer [ "(" comparison ")"                call form: asks with a parameter
+//                            | "[" comparison [ "," comparison ] "]" ] ;  list item, table cell
+//   number     = ( digits [ "." { digit } ] | "." digits ) [ ( "e" | "E" ) [ "+" | "-" ] digits ]
+//              | ( "$" | "0x" ) hexdigits ;            hexadecimal: the last 8 digits, signed
+//
+// The quirks: every level binds tighter than the one above it, so the prefix sign binds looser
+// than "and", "or", "xor" and tighter than "^". An arithmetic operator ("+", "-", "*", "/",
+// "^") followed by a sign is not an operator but an invalid token, where the expression before
+// it ends: "2*-3" fails, "2*(-3)" is -6, "- -1" fails; after a comparison, "div" or "mod" a sign
+// is the prefix sign ("1 < -2", "5 div -2"); after "and", "or", "xor" there is none. The token
+// after "%k" chooses its form, blanks before it allowed ("%1 (2)" is the call form); "%0" is
+// the last result. Blanks inside a number stand before and after its exponent mark only
+// ("1.5 e 3" is 1500), so an "e" after a number is always its exponent ("2 exp(1)" fails).
+
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -7,9 +7,9 @@
 
 namespace vertix {
 
-// The binding levels of the two-operand operators, loosest first. The prefix sign binds between
-// Power and Logical and is a level of the parser; None is the level of no operator.
-enum class OperatorLevel : std::uint8_t { None, Comparison, Sum, Product, Power, Logical };
+// The binding levels, loosest first: those of the two-operand operators, and the prefix sign's
+// between Power and Logical. None is the level of no operator.
+enum class OperatorLevel : std::uint8_t { None, Comparison, Sum, Product, Power, Sign, Logical };
 
 enum class BinaryOperator : std::uint8_t {
     None,
@@ -81,6 +81,46 @@ inline constexpr std::array<OperatorLevel, kOperators.size()> kOperatorLevels = 
 constexpr OperatorLevel levelOf(BinaryOperator op) {
     return detail::kOperatorLevels[static_cast<std::size_t>(op)];
 }
+constexpr std::string_view symbolOf(BinaryOperator op) {
+    return kOperators[static_cast<std::size_t>(op)].symbol;
+}
+
+// Whether `c` alone spells an arithmetic operator ("+", "-", "*", "/", "^"): a byte the scanner
+// reads as an operator token.
+constexpr bool isArithmeticSymbol(char c) {
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.level >= OperatorLevel::Sum && spelling.level <= OperatorLevel::Power &&
+            spelling.symbol.size() == 1 && spelling.symbol[0] == c)
+            return true;
+    return false;
+}
+// Whether `c` starts a comparison ("<", "=", ">").
+constexpr bool startsComparison(char c) {
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.level == OperatorLevel::Comparison && spelling.symbol[0] == c)
+            return true;
+    return false;
+}
+// Whether `symbol` spells a comparison ("<=" yes; "<>" and "==" no).
+constexpr bool isComparisonSymbol(std::string_view symbol) {
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.level == OperatorLevel::Comparison && spelling.symbol == symbol)
+            return true;
+    return false;
+}
+// The prefix signs are spelt like the infix "+" and "-".
+constexpr bool isSign(char c) {
+    return c == symbolOf(BinaryOperator::Plus)[0] || c == symbolOf(BinaryOperator::Minus)[0];
+}
+// Whether a prefix sign may stand right after `op`: where its right operand is read at a level
+// looser than the sign's, unless `op` is spelt by an arithmetic byte, which a sign after it
+// makes an invalid token ("2*-3"). So after a comparison, "div" and "mod", never after "and".
+constexpr bool signMayFollow(BinaryOperator op) {
+    const std::string_view symbol = symbolOf(op);
+    return levelOf(op) < OperatorLevel::Sign &&
+           !(symbol.size() == 1 && isArithmeticSymbol(symbol[0]));
+}
+
 // The comparison spelt by `symbol`, which starts with "<", "=" or ">".
 BinaryOperator findComparison(std::string_view symbol);
 // The operator a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or None.

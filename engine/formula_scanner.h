@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/formula_operators.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -81,9 +83,9 @@ constexpr std::array<ByteClass, 256> byteClasses() {
             k = ByteClass::Hex;
         else if (c == '%' || c == '(' || c == ')' || c == ',' || c == '[' || c == ']')
             k = ByteClass::Delimiter;
-        else if (c == '*' || c == '+' || c == '-' || c == '/' || c == '^')
+        else if (isArithmeticSymbol(c))
             k = ByteClass::Operator;
-        else if (c == '<' || c == '=' || c == '>')
+        else if (startsComparison(c))
             k = ByteClass::Comparison;
         else if (c == '0')
             k = ByteClass::Zero;
@@ -254,7 +256,7 @@ inline void FormulaScanner::scanOperator() {
     ++m_cursor;
     skipBlanks();
     // An operator followed by a sign is never valid ("2*-3", "- -1"); the sign stays unread.
-    if (*m_cursor == '+' || *m_cursor == '-')
+    if (isSign(*m_cursor))
         setToken(TokenKind::Invalid, m_cursor, m_cursor);
     else
         setToken(TokenKind::Operator, begin, begin + 1);
@@ -263,8 +265,8 @@ inline void FormulaScanner::scanOperator() {
 inline void FormulaScanner::scanComparison() {
     const char* begin = m_cursor;
     ++m_cursor;
-    // "<=" and ">=" only: there is no "<>" and no "==".
-    if (*begin != '=' && *m_cursor == '=')
+    // "<=" and ">=", but no "<>" and no "==".
+    if (isComparisonSymbol({begin, 2}))
         ++m_cursor;
     setToken(TokenKind::Delimiter, begin, m_cursor);
     skipBlanks();
