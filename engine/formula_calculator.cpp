@@ -111,6 +111,30 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
     return p;
 }
 
+// A decimal number without an exponent ("12", "1.18", "5."), read by the text-to-number rule
+// step by step as its digits are: where it ends (the blanks after it passed), or nullptr when
+// the digits start another kind of token, read out of line (comparisonsAndLogic,
+// decimalConstants).
+[[gnu::always_inline]] inline const char* plainDecimal(const char* begin, double& number) {
+    const char* p = begin;
+    number = 0.0;
+    do {
+        number = number * 10.0 + static_cast<double>(*p - '0');
+        ++p;
+    } while (isDecimalDigit(*p));
+    if (*p != '.')
+        return integerTokenEnd(begin, p);
+    double scale = 1.0;
+    for (++p; isDecimalDigit(*p); ++p) {
+        scale = scale * 0.1;
+        number = number + static_cast<double>(*p - '0') * scale;
+    }
+    if (*p == '.') // "1.2.3"
+        return nullptr;
+    p = skipBlanks(p);
+    return *p == 'e' || *p == 'E' ? nullptr : p;
+}
+
 // What the byte after the digit of "%k" says: the plain reference ends there for certain, blanks
 // follow (and the byte after them decides), or a closer look is needed: more digits, a number
 // of another kind, or the call or list form.
@@ -207,18 +231,36 @@ struct OperatorAhead {
     const char* cursor;
 };
 
+// The comparison spelt by a byte alone ([0]) and by it and "=" ([1]), from the operator table.
+constexpr std::array<std::array<BinaryOperator, 2>, 256> comparisonsByBytes() {
+    std::array<std::array<BinaryOperator, 2>, 256> table{};
+    for (const OperatorSpelling& spelling : kOperators)
+        if (spelling.level == OperatorLevel::Comparison)
+            table[static_cast<unsigned char>(spelling.symbol[0])][spelling.symbol.size() - 1] =
+                spelling.op;
+    return table;
+}
+constexpr std::array<std::array<BinaryOperator, 2>, 256> kComparisonsByBytes = comparisonsByBytes();
+
+// The identifier that starts at p.
+std::string_view identifierAt(const char* p) {
+    const char* end = p;
+    while (detail::kIdentifierBytes[static_cast<unsigned char>(*end)])
+        ++end;
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
 [[gnu::noinline]] OperatorAhead operatorAhead(const char* p, std::uint8_t ahead) {
-    FormulaScanner scanner = FormulaScanner::resumingAt(p);
     if (ahead == kComparisonAhead) {
-        scanner.next();
-        return {findComparison(scanner.text()), kComparisonLevel, scanner.position()};
+        const std::size_t length = isComparisonSymbol({p, 2}) ? 2 : 1; // "<=" and ">=" whole
+        return {kComparisonsByBytes[static_cast<unsigned char>(*p)][length - 1], kComparisonLevel,
+                p + length};
     }
-    const std::string_view name = scanner.identifierAhead(); // "div", "mod", "and", "or", "xor"
-    const BinaryOperator op = findNamedOperator(name);
-    const std::uint8_t level = stackLevel(levelOf(op));
-    if (level == kEndLevel)
-        return {op, level, p};
-    return {op, level, skipBlanks(p + name.size())};
+    const std::string_view identifier = identifierAt(p);
+    const FormulaName* name = findFormulaName(identifier); // "div", "mod", "and", "or", "xor"
+    if (name == nullptr || name->kind != FormulaName::Kind::Operator)
+        return {BinaryOperator::None, kEndLevel, p};
+    return {name->op, stackLevel(levelOf(name->op)), p + identifier.size()};
 }
 
 // A number that is not a plain integer: real, hexadecimal or malformed.
@@ -239,19 +281,17 @@ Step number(const char* p, std::string& scratch) {
 
 // A constant, or the name of a function with its "(" (the frame is filled in).
 Step named(const char* p, FormulaCalculator::Frame& frame) {
-    FormulaScanner scanner = FormulaScanner::resumingAt(p);
-    scanner.next();
-    p = scanner.position();
-    const std::string_view name = scanner.text();
-    if (const FormulaFunction* function = findFormulaFunction(name)) {
-        if (*p != '(')
-            return syntaxError(p);
-        frame = {FormulaCalculator::FrameKind::Function, 0, function, nullptr, {0.0, 0.0}};
-        return {0.0, skipBlanks(p + 1), Next::Frame};
-    }
-    if (const auto constant = findFormulaConstant(name))
-        return {*constant, p, Next::Operand};
-    return syntaxError(p);
+    const std::string_view identifier = identifierAt(p);
+    const FormulaName* name = findFormulaName(identifier);
+    p = skipBlanks(p + identifier.size());
+    if (name == nullptr || name->kind == FormulaName::Kind::Operator)
+        return syntaxError(p);
+    if (name->kind == FormulaName::Kind::Constant)
+        return {name->constant, p, Next::Operand};
+    if (*p != '(')
+        return syntaxError(p);
+    frame = {FormulaCalculator::FrameKind::Function, 0, name->function, nullptr, {0.0, 0.0}};
+    return {0.0, skipBlanks(p + 1), Next::Frame};
 }
 
 // The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
@@ -546,15 +586,8 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
             r.p = skipBlanks(p + 1);
             continue;
         } else if (isDecimalDigit(*p)) {
-            // The text-to-number rule for digits alone, step by step as it reads them
-            // (comparisonsAndLogic, decimalConstants).
-            const char* digit = p;
-            double number = 0.0;
-            do {
-                number = number * 10.0 + static_cast<double>(*digit - '0');
-                ++digit;
-            } while (isDecimalDigit(*digit));
-            if (const char* end = integerTokenEnd(p, digit)) [[likely]] {
+            double number;
+            if (const char* end = plainDecimal(p, number)) [[likely]] {
                 if (!kVariablesOnly && !std::isfinite(number)) [[unlikely]] // a few hundred digits
                     return FormulaError::Calculation;
                 r.value = number;
@@ -693,9 +726,17 @@ template <bool kVariablesOnly> FormulaCalculator::Closed FormulaCalculator::clos
             return Closed::CalculationError;
         return Closed::Whole;
     }
-    // A function, or a source asked: nothing may be left to fail before.
-    if (kVariablesOnly && anyNotFinite(r.top, r.value)) [[unlikely]]
-        return Closed::CalculationError;
+    // With variables only, a failed calculation must not be lost where it could turn finite
+    // or be seen. A function could turn its argument finite (atan of an infinity); the
+    // operators still waiting keep their failure until they are applied, and a function asks
+    // nothing, so its argument alone is checked (nestedFunctions). A source asked must see
+    // nothing left to fail before.
+    if constexpr (kVariablesOnly) {
+        const bool failed = r.frame->kind == FrameKind::Function ? !std::isfinite(r.value)
+                                                                 : anyNotFinite(r.top, r.value);
+        if (failed) [[unlikely]]
+            return Closed::CalculationError;
+    }
     const Step step = endOfList(r.p, r.value, *r.frame, m_angleFactor);
     r.p = step.cursor;
     switch (step.next) {

@@ -170,25 +170,93 @@ constexpr std::array kFunctions = {
 };
 static_assert(kFunctions.size() == 30);
 
+// The names as a hash table with no two names in one slot: a name's slot is the top bits of
+// its key times the first odd multiplier that spreads them all apart.
+constexpr int kNameSlotBits = 7;
+constexpr std::size_t kNameSlots = std::size_t{1} << kNameSlotBits;
+
+constexpr std::size_t nameSlot(std::uint64_t key, std::uint64_t multiplier) {
+    return static_cast<std::size_t>((key * multiplier) >> (64 - kNameSlotBits));
+}
+
+constexpr std::size_t kNameCount = kFunctions.size() + 2 + 5;
+
+constexpr std::array<FormulaName, kNameCount> allNames() {
+    std::array<FormulaName, kNameCount> names{};
+    std::size_t count = 0;
+    for (const FormulaFunction& function : kFunctions)
+        names[count++] = {function.name, FormulaName::Kind::Function, &function, 0.0,
+                          BinaryOperator::None};
+    names[count++] = {"pi", FormulaName::Kind::Constant, nullptr, 3.141592653589793,
+                      BinaryOperator::None};
+    names[count++] = {"e", FormulaName::Kind::Constant, nullptr, 2.718281828459045,
+                      BinaryOperator::None};
+    // Every operator spelt by a name; no other symbol starts with a letter.
+    for (const OperatorSpelling& spelling : kOperators)
+        if (!spelling.symbol.empty() && spelling.symbol[0] >= 'a' && spelling.symbol[0] <= 'z')
+            names[count++] = {spelling.symbol, FormulaName::Kind::Operator, nullptr, 0.0,
+                              spelling.op};
+    return names;
+}
+
+constexpr std::array<std::uint64_t, kNameCount> nameKeys() {
+    std::array<std::uint64_t, kNameCount> keys{};
+    const std::array<FormulaName, kNameCount> names = allNames();
+    for (std::size_t i = 0; i < kNameCount; ++i)
+        keys[i] = formulaNameKey(names[i].name).bytes;
+    return keys;
+}
+
+constexpr bool spreadsApart(const std::array<std::uint64_t, kNameCount>& keys,
+                            std::uint64_t multiplier) {
+    std::array<bool, kNameSlots> taken{};
+    for (const std::uint64_t key : keys) {
+        const std::size_t slot = nameSlot(key, multiplier);
+        if (taken[slot])
+            return false;
+        taken[slot] = true;
+    }
+    return true;
+}
+
+constexpr std::uint64_t nameMultiplier() {
+    const std::array<std::uint64_t, kNameCount> keys = nameKeys();
+    // Odd multiples of the golden ratio's fraction of 2^64, whose top bits vary well.
+    constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+    std::uint64_t multiplier = kGolden;
+    while (!spreadsApart(keys, multiplier | 1))
+        multiplier += kGolden;
+    return multiplier | 1;
+}
+constexpr std::uint64_t kNameMultiplier = nameMultiplier();
+
+struct NameSlot {
+    std::uint64_t key = 0; // 0 for an empty slot: no name is empty
+    FormulaName name;
+};
+
+constexpr std::array<NameSlot, kNameSlots> nameTable() {
+    std::array<NameSlot, kNameSlots> table{};
+    for (const FormulaName& name : allNames()) {
+        const std::uint64_t key = formulaNameKey(name.name).bytes;
+        table[nameSlot(key, kNameMultiplier)] = {key, name};
+    }
+    return table;
+}
+constexpr std::array<NameSlot, kNameSlots> kNameTable = nameTable();
+
 } // namespace
 
 std::span<const FormulaFunction> formulaFunctions() {
     return kFunctions;
 }
 
-const FormulaFunction* findFormulaFunction(std::string_view identifier) {
-    for (const FormulaFunction& function : kFunctions)
-        if (identifierIs(identifier, function.name))
-            return &function;
-    return nullptr;
-}
-
-std::optional<double> findFormulaConstant(std::string_view identifier) {
-    if (identifierIs(identifier, "pi"))
-        return 3.141592653589793;
-    if (identifierIs(identifier, "e"))
-        return 2.718281828459045;
-    return std::nullopt;
+const FormulaName* findFormulaName(std::string_view identifier) {
+    const FormulaNameKey key = formulaNameKey(identifier);
+    const NameSlot& slot = kNameTable[nameSlot(key.bytes, kNameMultiplier)];
+    if (key.tooLong || slot.key != key.bytes || key.bytes == 0)
+        return nullptr;
+    return &slot.name;
 }
 
 } // namespace vertix

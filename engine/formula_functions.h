@@ -1,6 +1,8 @@
 #pragma once
 
-#include <optional>
+#include "engine/formula_operators.h"
+
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,13 +21,46 @@ struct FormulaFunction {
 
 inline constexpr int kUnboundedArguments = -1;
 
-// The function an identifier names (A-Z taken as a-z), or nullptr.
-const FormulaFunction* findFormulaFunction(std::string_view identifier);
-
 // Every function of the language.
 std::span<const FormulaFunction> formulaFunctions();
 
-// The value of the named constants "pi" and "e" (A-Z taken as a-z), or nothing.
-std::optional<double> findFormulaConstant(std::string_view identifier);
+// What a name of the language stands for: one of the functions, the constants "pi" and "e",
+// or the named operators "div", "mod", "and", "or", "xor".
+struct FormulaName {
+    enum class Kind : std::uint8_t { None, Function, Constant, Operator };
+    std::string_view name; // lowered
+    Kind kind = Kind::None;
+    const FormulaFunction* function = nullptr;
+    double constant = 0.0;
+    BinaryOperator op = BinaryOperator::None;
+};
+
+// An identifier's bytes with A-Z lowered, packed into one word, the first byte lowest; names of
+// the language are at most eight bytes long, so a longer identifier names nothing.
+struct FormulaNameKey {
+    std::uint64_t bytes = 0;
+    bool tooLong = false;
+};
+
+constexpr FormulaNameKey formulaNameKey(std::string_view identifier) {
+    FormulaNameKey key;
+    if (identifier.size() > 8) {
+        key.tooLong = true;
+        return key;
+    }
+    for (std::size_t i = 0; i < identifier.size(); ++i) {
+        char c = identifier[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        key.bytes |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
+    }
+    return key;
+}
+
+// The name an identifier spells (A-Z taken as a-z), or nullptr: its bytes folded once into a
+// key, one multiplication to find its slot, one comparison, however many names there are. A
+// formula's names are looked up on every evaluation (functions, nestedFunctions,
+// comparisonsAndLogic).
+const FormulaName* findFormulaName(std::string_view identifier);
 
 } // namespace vertix

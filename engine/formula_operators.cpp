@@ -1,7 +1,6 @@
 #include "engine/formula_operators.h"
 
 #include "common/number_text.h"
-#include "engine/formula_scanner.h"
 
 #include <cmath>
 #include <limits>
@@ -67,22 +66,6 @@ double formulaPower(double x, double y) {
         return kNotANumber; // negative base, or 0 to a negative power (ln 0)
     const double exponent = y * std::log(x);
     return std::isfinite(exponent) ? std::exp(exponent) : kNotANumber;
-}
-
-BinaryOperator findComparison(std::string_view symbol) {
-    for (const OperatorSpelling& spelling : kOperators)
-        if (spelling.level == OperatorLevel::Comparison && spelling.symbol == symbol)
-            return spelling.op;
-    return BinaryOperator::None;
-}
-
-BinaryOperator findNamedOperator(std::string_view name) {
-    // Every named operator is a name; no other symbol starts with a letter.
-    for (const OperatorSpelling& spelling : kOperators)
-        if (!spelling.symbol.empty() && isIdentifierStart(spelling.symbol[0]) &&
-            identifierIs(name, spelling.symbol))
-            return spelling.op;
-    return BinaryOperator::None;
 }
 
 double applyNamedOrComparison(BinaryOperator op, double left, double right) {

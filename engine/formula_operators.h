@@ -121,11 +121,6 @@ constexpr bool signMayFollow(BinaryOperator op) {
            !(symbol.size() == 1 && isArithmeticSymbol(symbol[0]));
 }
 
-// The comparison spelt by `symbol`, which starts with "<", "=" or ">".
-BinaryOperator findComparison(std::string_view symbol);
-// The operator a name spells ("div", "MOD", "and", ...: A-Z taken as a-z), or None.
-BinaryOperator findNamedOperator(std::string_view name);
-
 // x ^ y: an integral y (within 32 bits) by repeated squaring, where x^0 is 1/x raised to 0, so
 // 0^0 divides by zero; otherwise 0 for x = 0 and y > 0, else exp(y * ln x).
 double formulaPower(double x, double y);

@@ -47,7 +47,7 @@ void FormulaScanner::scanExponent(const char* begin) {
 
 std::string_view FormulaScanner::identifierAhead() const {
     const char* end = m_cursor;
-    while (isIdentifierStart(*end) || isDecimalDigit(*end))
+    while (detail::kIdentifierBytes[static_cast<unsigned char>(*end)])
         ++end;
     return {m_cursor, static_cast<std::size_t>(end - m_cursor)};
 }

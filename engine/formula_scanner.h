@@ -98,6 +98,15 @@ constexpr std::array<ByteClass, 256> byteClasses() {
 }
 inline constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
 
+// The bytes an identifier is made of: its first byte, and digits after it.
+constexpr std::array<bool, 256> identifierBytes() {
+    std::array<bool, 256> bytes{};
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+        bytes[b] = isIdentifierStart(static_cast<char>(b)) || isDecimalDigit(static_cast<char>(b));
+    return bytes;
+}
+inline constexpr std::array<bool, 256> kIdentifierBytes = identifierBytes();
+
 // The bytes that, after the digits of an integer, may make it something else: a point, an
 // exponent mark (also after blanks) or the "x" of "0x".
 constexpr std::array<bool, 256> mayFollowIntegerDigits() {
