@@ -250,14 +250,16 @@ std::string_view identifierAt(const char* p) {
     return {p, static_cast<std::size_t>(end - p)};
 }
 
+// At a comparison or a name after an operand: the comparison ("<=" and ">=" written together)
+// or the operator the name spells ("div", "mod", "and", "or", "xor"), or none, at kEndLevel.
 [[gnu::noinline]] OperatorAhead operatorAhead(const char* p, std::uint8_t ahead) {
     if (ahead == kComparisonAhead) {
-        const std::size_t length = isComparisonSymbol({p, 2}) ? 2 : 1; // "<=" and ">=" whole
-        return {kComparisonsByBytes[static_cast<unsigned char>(*p)][length - 1], kComparisonLevel,
-                p + length};
+        const auto byte = static_cast<unsigned char>(*p);
+        const bool withEquals = p[1] == '=' && kComparisonsByBytes[byte][1] != BinaryOperator::None;
+        return {kComparisonsByBytes[byte][withEquals], kComparisonLevel, p + 1 + withEquals};
     }
     const std::string_view identifier = identifierAt(p);
-    const FormulaName* name = findFormulaName(identifier); // "div", "mod", "and", "or", "xor"
+    const FormulaName* name = findFormulaName(identifier);
     if (name == nullptr || name->kind != FormulaName::Kind::Operator)
         return {BinaryOperator::None, kEndLevel, p};
     return {name->op, stackLevel(levelOf(name->op)), p + identifier.size()};
@@ -675,7 +677,8 @@ FormulaCalculator::Follower FormulaCalculator::readFollower(Reading& r) {
             r.p = skipBlanks(r.p + 1);
             continue;
         }
-        // A comparison or a name: the operator found there.
+        // A comparison or a name: the operator found there, out of line, so that the loop
+        // stays small (cost/ours).
         const OperatorAhead ahead = operatorAhead(r.p, level);
         if (ahead.level != kEndLevel)
             r.p = ahead.cursor - 1;
