@@ -73,24 +73,13 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
     return p;
 }
 
-// left op right for every operator but "*" and "+", which the loop applies itself.
-[[gnu::noinline]] double applyOther(BinaryOperator op, double left, double right) {
-    if (op == BinaryOperator::Minus)
-        return left - right;
-    if (op == BinaryOperator::Divide)
-        return left / right;
-    if (op == BinaryOperator::Power)
-        return formulaPower(left, right);
-    return applyNamedOrComparison(op, left, right);
-}
-
 // With variables only, a value that is not finite is a calculation that has failed, and it goes
 // on until the evaluation ends or asks anything: "*" and "+" keep it one, and so does this, for
 // the operators that could turn it finite (1 / inf is 0, inf > 1 is 1).
 [[gnu::noinline]] double applyOtherKeepingFailure(BinaryOperator op, double left, double right) {
     if (!std::isfinite(left) || !std::isfinite(right))
         return std::numeric_limits<double>::quiet_NaN();
-    return applyOther(op, left, right);
+    return applyOperator(op, left, right);
 }
 
 // For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
@@ -701,7 +690,7 @@ bool FormulaCalculator::applyWaiting(Reading& r, std::uint8_t level) {
         else if constexpr (kVariablesOnly)
             r.value = applyOtherKeepingFailure(waiting, left, r.value);
         else
-            r.value = applyOther(waiting, left, r.value);
+            r.value = applyOperator(waiting, left, r.value);
         if (!kVariablesOnly && !std::isfinite(r.value)) [[unlikely]]
             return false;
         --r.top;

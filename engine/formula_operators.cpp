@@ -68,9 +68,19 @@ double formulaPower(double x, double y) {
     return std::isfinite(exponent) ? std::exp(exponent) : kNotANumber;
 }
 
-double applyNamedOrComparison(BinaryOperator op, double left, double right) {
+double applyOperator(BinaryOperator op, double left, double right) {
     const auto truth = [](bool holds) { return holds ? 1.0 : 0.0; };
     switch (op) {
+    case BinaryOperator::Plus:
+        return left + right;
+    case BinaryOperator::Minus:
+        return left - right;
+    case BinaryOperator::Times:
+        return left * right;
+    case BinaryOperator::Divide:
+        return left / right;
+    case BinaryOperator::Power:
+        return formulaPower(left, right);
     case BinaryOperator::Less:
         return truth(left < right);
     case BinaryOperator::LessOrEqual:
@@ -91,7 +101,7 @@ double applyNamedOrComparison(BinaryOperator op, double left, double right) {
         return truth(left != 0.0 || right != 0.0);
     case BinaryOperator::Xor:
         return truth((left != 0.0) != (right != 0.0));
-    default:
+    case BinaryOperator::None:
         break;
     }
     return kNotANumber;

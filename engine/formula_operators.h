@@ -131,7 +131,7 @@ double formulaPower(double x, double y);
 double formulaDiv(double left, double right);
 double formulaMod(double left, double right);
 
-// left op right for the comparisons, "div", "mod" and the logical operators.
-double applyNamedOrComparison(BinaryOperator op, double left, double right);
+// left op right, for every operator.
+double applyOperator(BinaryOperator op, double left, double right);
 
 } // namespace vertix
