@@ -533,40 +533,68 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
     }
 }
 
+// At "%": mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket or
+// the end (cost/ours, cost/program), settled here with a look or two into r.value and r.p;
+// anything else is left to be read out of line. "%0" and a "%" without a digit wrap around to
+// the largest index.
+template <bool kVariablesOnly>
+FormulaCalculator::Took FormulaCalculator::plainReference(Reading& r) {
+    const char* p = r.p;
+    const std::size_t index = std::size_t{static_cast<unsigned char>(p[1])} - '1';
+    if (index >= r.plainReferenceLimit) [[unlikely]]
+        return Took::Nothing;
+    const char* after = passSpace(p + 2);
+    auto following = kAfterPlainReference[static_cast<unsigned char>(*after)];
+    if (following == AfterPlainReference::Blank) {
+        after = skipBlanks(after + 1);
+        following = kAfterPlainReference[static_cast<unsigned char>(*after)];
+    }
+    if (following != AfterPlainReference::End) [[unlikely]]
+        return Took::Nothing;
+    FormulaArgumentSlot& slot = r.slots[index];
+    if constexpr (kVariablesOnly) {
+        // Nothing else runs while an evaluation reads its variables, so every read of one gives
+        // the same number: no answer needs keeping.
+        r.value = *static_cast<const double*>(slot.context);
+    } else {
+        if (slot.readIn != r.evaluation && !readArgument(slot, r.evaluation)) [[unlikely]]
+            return Took::Failed;
+        r.value = slot.answer;
+    }
+    r.p = after;
+    return Took::Operand;
+}
+
+// At a "+" or "-" where an operand should stand: the prefix sign where one may stand, at the
+// start of an operand list, after a comparison, "div" or "mod" (FormulaError::None: an operand
+// follows). "-x" is "-0.0 - x" for every x, 0 and -0 included, and binds tighter than "^"; "+x"
+// is x.
+template <bool kVariablesOnly> FormulaError FormulaCalculator::prefixSign(Reading& r) {
+    if (r.top->level == kMarkLevel || signMayFollow(r.top->op)) {
+        const char sign = *r.p;
+        r.p = skipBlanks(r.p + 1);
+        if (isSign(*r.p)) // "- -1"
+            return FormulaError::Syntax;
+        if (sign == '-')
+            *++r.top = {-0.0, BinaryOperator::Minus, kSignLevel};
+        return FormulaError::None;
+    }
+    if (levelOf(r.top->op) == OperatorLevel::Logical) // "1 and -1"
+        return FormulaError::Syntax;
+    return endBeforeOperator<kVariablesOnly>(r);
+}
+
 // An operand into r.value, with r.p after it and the blanks after it, once the frames of any
 // brackets, calls and prefix signs before it are open.
 template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Reading& r) {
     for (;;) {
         const char* p = r.p;
         if (*p == '%') {
-            // Mostly a plain "%k" of one digit, with a source, followed by an operator, a bracket
-            // or the end (cost/ours, cost/program); that is settled here with a look or two,
-            // everything else out of line. "%0" and a "%" without a digit wrap around to the
-            // largest index.
-            const std::size_t index = std::size_t{static_cast<unsigned char>(p[1])} - '1';
-            if (index < r.plainReferenceLimit) [[likely]] {
-                const char* after = passSpace(p + 2);
-                auto following = kAfterPlainReference[static_cast<unsigned char>(*after)];
-                if (following == AfterPlainReference::Blank) {
-                    after = skipBlanks(after + 1);
-                    following = kAfterPlainReference[static_cast<unsigned char>(*after)];
-                }
-                if (following == AfterPlainReference::End) [[likely]] {
-                    FormulaArgumentSlot& slot = r.slots[index];
-                    if constexpr (kVariablesOnly) {
-                        // Nothing else runs while an evaluation reads its variables, so every
-                        // read of one gives the same number: no answer needs keeping.
-                        r.value = *static_cast<const double*>(slot.context);
-                    } else {
-                        if (slot.readIn != r.evaluation && !readArgument(slot, r.evaluation))
-                            [[unlikely]]
-                            return FormulaError::Calculation;
-                        r.value = slot.answer;
-                    }
-                    r.p = after;
-                    return FormulaError::None;
-                }
-            }
+            const Took took = plainReference<kVariablesOnly>(r);
+            if (took == Took::Operand) [[likely]]
+                return FormulaError::None;
+            if (took == Took::Failed)
+                return FormulaError::Calculation;
         } else if (*p == '(') {
             if (!openFrame(r)) [[unlikely]]
                 return FormulaError::Syntax;
@@ -599,23 +627,11 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
             if (!openFrame(r))
                 return FormulaError::Syntax;
             continue;
-        case Next::Sign: {
-            // A prefix sign where one may stand: at the start of an operand list, after a
-            // comparison, "div" or "mod". "-x" is "-0.0 - x" for every x, 0 and -0 included, and
-            // binds tighter than "^"; "+x" is x.
-            if (r.top->level == kMarkLevel || signMayFollow(r.top->op)) {
-                const char sign = *r.p;
-                r.p = skipBlanks(r.p + 1);
-                if (isSign(*r.p)) // "- -1"
-                    return FormulaError::Syntax;
-                if (sign == '-')
-                    *++r.top = {-0.0, BinaryOperator::Minus, kSignLevel};
-                continue;
-            }
-            if (levelOf(r.top->op) == OperatorLevel::Logical) // "1 and -1"
-                return FormulaError::Syntax;
-            return endBeforeOperator<kVariablesOnly>(r);
-        }
+        case Next::Sign:
+            if (const FormulaError error = prefixSign<kVariablesOnly>(r);
+                error != FormulaError::None)
+                return error;
+            continue;
         case Next::SignedOperand:
         case Next::SyntaxError:
             return FormulaError::Syntax;

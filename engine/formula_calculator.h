@@ -142,9 +142,15 @@ private:
     template <bool kVariablesOnly>
     [[gnu::aligned(64)]] FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
 
+    // What reading a plain "%k" in the loop gave.
+    enum class Took : std::uint8_t { Nothing, Operand, Failed };
+
     // The steps of runWith.
     template <bool kVariablesOnly>
     [[gnu::always_inline]] inline FormulaError readOperand(Reading& r);
+    template <bool kVariablesOnly> [[gnu::always_inline]] inline Took plainReference(Reading& r);
+    template <bool kVariablesOnly>
+    [[gnu::always_inline]] inline FormulaError prefixSign(Reading& r);
     [[gnu::always_inline]] static inline bool openFrame(Reading& r);
     [[gnu::always_inline]] static inline Follower readFollower(Reading& r);
     template <bool kVariablesOnly>
