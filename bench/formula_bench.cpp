@@ -9,6 +9,7 @@
 
 #include "common/text_table.h"
 #include "engine/cost_calculation.h"
+#include "engine/estimator.h"
 #include "engine/formula_evaluator.h"
 
 #include <benchmark/benchmark.h>
@@ -121,22 +122,17 @@ void ours(benchmark::State& state, const char* formula, Sources kind) {
     reportAllocations(state, before);
 }
 
-// The input panel's fields as the cost calculation reads them: a number each, found at once.
-struct Fields : InputFields {
-    std::optional<double> quantity() const override { return kArguments[2]; }
-    std::optional<double> indexCoefficient() const override { return kArguments[3]; }
-    std::optional<double> contractCoefficient() const override { return kArguments[5]; }
-    std::string selectedItemText() const override { return "1.1."; }
-};
-
 // The cost calculation as the program runs it: a and b are texts of the coefficient table, the
-// fields answer numbers, and the result is rounded to the cost step.
+// program's input fields answer numbers, and the result is rounded to the cost step.
 void ourProgramPath(benchmark::State& state) {
     TextTable coefficients('=');
     for (int c = 0; c < 36; ++c)
         coefficients.addColumn("c", 150, Alignment::Left);
     coefficients.addRowText("10.578=1.140");
-    Fields fields;
+    EstimateInputs fields;
+    fields.setQuantity(kArguments[2]);
+    fields.setIndexCoefficient(kArguments[3]);
+    fields.setContractCoefficient(kArguments[5]);
     CostCalculation cost(coefficients, fields,
                          [](std::string_view, std::string_view) { std::abort(); });
     cost.lookUp(0, 0);

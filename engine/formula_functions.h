@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ascii.h"
 #include "engine/formula_operators.h"
 
 #include <cstdint>
@@ -48,12 +49,9 @@ constexpr FormulaNameKey formulaNameKey(std::string_view identifier) {
         key.tooLong = true;
         return key;
     }
-    for (std::size_t i = 0; i < identifier.size(); ++i) {
-        char c = identifier[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        key.bytes |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
-    }
+    for (std::size_t i = 0; i < identifier.size(); ++i)
+        key.bytes |= std::uint64_t{static_cast<unsigned char>(lowerAscii(identifier[i]))}
+                     << (8 * i);
     return key;
 }
 

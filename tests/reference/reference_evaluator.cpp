@@ -1,5 +1,6 @@
 #include "tests/reference/reference_evaluator.h"
 
+#include "common/ascii.h"
 #include "common/number_text.h"
 #include "engine/formula_functions.h"
 #include "engine/formula_operators.h"
@@ -50,13 +51,6 @@ std::uint32_t hexDigitValue(char c) {
         return static_cast<std::uint32_t>(c - '0');
     return static_cast<std::uint32_t>((c >= 'a' ? c - 'a' : c - 'A') + 10);
 }
-std::string lowered(std::string_view name) {
-    std::string result(name);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
 
 enum class Kind { End, Identifier, Integer, Real, Hex, Delimiter, Operator, Invalid };
 
@@ -104,7 +98,7 @@ public:
             std::string name;
             while (isLetter(at(m_position)) || isDigit(at(m_position)))
                 name += at(m_position++);
-            return {Kind::Identifier, lowered(name)};
+            return {Kind::Identifier, lowerAscii(name)};
         }
         return {Kind::Invalid, ""};
     }
@@ -450,7 +444,7 @@ private:
 
     static std::optional<std::int32_t> tableIndex(double v) {
         const double whole = roundHalfEven(v);
-        if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
+        if (!fitsInt32(whole))
             return std::nullopt;
         return static_cast<std::int32_t>(whole);
     }
@@ -487,7 +481,7 @@ ReferenceEvaluator::Outcome ReferenceEvaluator::evaluate() {
         const double value = evaluation.whole();
         if (m_settings.resultKind == ResultKind::Integer) {
             const double whole = roundHalfEven(value);
-            if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
+            if (!fitsInt32(whole))
                 fail(kCalculation); // no 32-bit value
             outcome.integer = static_cast<std::int32_t>(whole);
         } else {
