@@ -58,7 +58,7 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 
 [[gnu::always_inline]] inline const char* skipBlanks(const char* p) {
     // Mostly no blank stands there, which the first comparison settles for every byte but the
-    // end mark.
+    // end mark (functions, whose formula has no blank).
     while (static_cast<unsigned char>(*p) <= ' ' && isFormulaBlank(*p))
         ++p;
     return p;
@@ -66,7 +66,7 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 
 // Formulas are mostly written with single spaces between tokens, which this passes with one
 // look; more blanks, or a TAB, are passed where they are found. A branch rather than arithmetic
-// on the byte, so that where the reading goes on is predicted, not waited for.
+// on the byte, so that where the reading goes on is predicted, not waited for (cost/ours).
 [[gnu::always_inline]] inline const char* passSpace(const char* p) {
     if (*p == ' ')
         ++p;
@@ -88,7 +88,8 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 [[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin,
                                                           const char* digitsEnd) {
     const char* p = digitsEnd;
-    // Mostly an operator, a bracket or the end follows, which one look settles.
+    // Mostly an operator, a bracket or the end follows, which one look settles
+    // (comparisonsAndLogic).
     if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
         if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
             return nullptr;
@@ -448,7 +449,7 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
 } // namespace
 
 // A double rather than an optional: an optional built in memory a part at a time and read back
-// whole stalls the read.
+// whole stalls the read (cost/program).
 double readSourceValue(const void* source) {
     const auto& kept = *static_cast<const ArgumentSource*>(source);
     if (!kept.value)

@@ -57,7 +57,7 @@ struct ArgumentSource {
 // What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a function
 // given `context`, or without one the variable that `context` points to), what it answered,
 // and in which evaluation (a source is asked again once the count moves on, so nothing needs
-// clearing before an evaluation). 32 bytes, so that finding one is a shift.
+// clearing before an evaluation). 32 bytes, so that finding one is a shift (cost/program).
 struct FormulaArgumentSlot {
     double (*read)(const void* context) = nullptr; // an empty answer gives 0
     const void* context = nullptr;

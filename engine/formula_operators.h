@@ -68,7 +68,7 @@ constexpr bool operatorsInEnumerationOrder() {
 }
 static_assert(operatorsInEnumerationOrder());
 
-// The levels alone, so that finding one is a byte read.
+// The levels alone, so that finding one is a byte read (comparisonsAndLogic).
 constexpr std::array<OperatorLevel, kOperators.size()> operatorLevels() {
     std::array<OperatorLevel, kOperators.size()> levels{};
     for (std::size_t i = 0; i < kOperators.size(); ++i)

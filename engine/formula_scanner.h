@@ -59,7 +59,8 @@ bool identifierIs(std::string_view identifier, std::string_view lowered);
 
 namespace detail {
 
-// What a byte can start: one table lookup instead of a chain of comparisons.
+// What a byte can start: one table lookup instead of a chain of comparisons (functions: the
+// loop's out-of-line operands are told apart by it too).
 enum class ByteClass : std::uint8_t {
     Other,
     End,
@@ -172,7 +173,8 @@ private:
     explicit FormulaScanner(const char* position) : m_cursor(position) { skipBlanks(); }
 
     // Through a local pointer: a char read may alias the member, which would make the compiler
-    // store the member on every step.
+    // store the member on every step. No formula of the benchmark suite reads its numbers here;
+    // the loop reads them itself, and only exponents and hexadecimal numbers come here.
     [[gnu::always_inline]] void skipBlanks() {
         const char* p = m_cursor;
         while (isFormulaBlank(*p))
