@@ -5,11 +5,43 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 namespace vertix {
+
+namespace {
+
+// Closes the watched window once it has painted itself for the first time, which ends the
+// program as the close button would.
+class CloseAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_closing) {
+            m_closing = true;
+            auto* window = static_cast<QWidget*>(watched);
+            // After the paint event returns, so the whole window is drawn first.
+            QTimer::singleShot(0, window, &QWidget::close);
+        }
+        return false;
+    }
+
+private:
+    bool m_closing = false;
+};
+
+} // namespace
+
+bool quitsAfterFirstPaint() {
+    return qEnvironmentVariableIsSet("VERTIX_QUIT_AFTER_FIRST_PAINT");
+}
 
 bool isInfoRequest(const QStringList& arguments) {
     // arguments[0] is the program itself.
@@ -52,6 +84,8 @@ int runProgram(QApplication& app, Platform& platform) {
     const auto window = startProgram(QApplication::arguments(), platform);
     if (!window)
         return 0;
+    if (quitsAfterFirstPaint())
+        window->installEventFilter(new CloseAfterFirstPaint(window.get()));
     app.exec();
     return 0;
 }

@@ -27,6 +27,10 @@ void applyLook(QApplication& app);
 // false, and nothing changed, when they are not installed.
 bool installRussianTranslations(QCoreApplication& app);
 
+// Set in the environment only by the install check: the program closes its main window right after
+// the window's first paint, so an installed program can be started and seen to work unattended.
+bool quitsAfterFirstPaint();
+
 // The whole process: start, then the message loop until the main window closes.
 int runProgram(QApplication& app, Platform& platform);
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: BITMAP0 (32x32 menu picture), BITMAP1 (255x32 blue gradient
-wave for the strip under the results) and ICON0 (32x32 window icon). Standard library only, so
-the PNG files beside this script can be made again anywhere: python3 make_pictures.py"""
+wave for the strip under the results) and ICON0 (32x32 window icon), and the desktop icons made
+from ICON0's drawing: icons/vertix-<size>.png for the desktop's usual sizes and the scalable
+icons/vertix.svg. Standard library only, so the files beside this script can be made again
+anywhere: python3 make_pictures.py"""
 import math
 import os
 import struct
@@ -25,7 +27,9 @@ def write_png(name, width, height, pixel):
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(HERE, name), "wb") as f:
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
         f.write(data)
 
 
@@ -66,6 +70,64 @@ def flame(x, y):
     return base + (255,)
 
 
+def scaled(draw, size, samples):
+    """The 32x32 drawing at size x size: each pixel averages samples x samples points of it, so
+    the larger icons have smooth edges instead of magnified steps."""
+    step = 32 / size
+
+    def pixel(x, y):
+        points = []
+        for j in range(samples):
+            for i in range(samples):
+                u = (x + (i + 0.5) / samples) * step - 0.5
+                v = (y + (j + 0.5) / samples) * step - 0.5
+                points.append(draw(u, v))
+        alpha = sum(p[3] for p in points)
+        if alpha == 0:
+            return (0, 0, 0, 0)
+        # Colours weighted by coverage, so the transparent corners do not darken the rim.
+        rgb = tuple(round(sum(p[k] * p[3] for p in points) / alpha) for k in range(3))
+        return rgb + (round(alpha / len(points)),)
+
+    return pixel
+
+
+FLAME_EDGE = 40  # points per side of the flame outline in the scalable icon
+
+
+def flame_svg():
+    """The same drawing as flame() as vector shapes: the navy rim, the blue disc shaded from top
+    to bottom and the flame, whose outline is the curve flame() tests against."""
+    cx = 16.0
+    right = []
+    for k in range(FLAME_EDGE + 1):
+        fy = k / FLAME_EDGE
+        half = 7.0 * math.sin(fy * math.pi) * (0.55 + 0.45 * fy)
+        right.append((cx + half, 6.5 + 20.0 * fy))
+    outline = right + [(2 * cx - x, y) for x, y in reversed(right[1:-1])]
+    points = " ".join(f"{x:.2f},{y:.2f}" for x, y in outline)
+
+    def rgb(c):
+        return "#%02x%02x%02x" % c
+
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <defs>
+    <linearGradient id="disc" x1="0" y1="0.5" x2="0" y2="31.5" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="{rgb(SKY)}"/>
+      <stop offset="1" stop-color="{rgb((40, 90, 190))}"/>
+    </linearGradient>
+    <linearGradient id="flame" x1="0" y1="6.5" x2="0" y2="26.5" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="#ffeb78"/>
+      <stop offset="1" stop-color="#ff7800"/>
+    </linearGradient>
+  </defs>
+  <circle cx="16" cy="16" r="15.5" fill="{rgb(NAVY)}"/>
+  <circle cx="16" cy="16" r="14" fill="url(#disc)"/>
+  <polygon points="{points}" fill="url(#flame)"/>
+</svg>
+"""
+
+
 def grid(x, y):
     # A small sheet with rows of an estimate: the menu picture.
     if x < 3 or x > 28 or y < 2 or y > 29:
@@ -82,3 +144,9 @@ def grid(x, y):
 write_png("bitmap1.png", 255, 32, wave)
 write_png("icon0.png", 32, 32, flame)
 write_png("bitmap0.png", 32, 32, grid)
+
+# The desktop's usual icon sizes (hicolor theme).
+for size in (16, 22, 24, 32, 48, 64, 128, 256):
+    write_png(f"icons/vertix-{size}.png", size, size, scaled(flame, size, 4))
+with open(os.path.join(HERE, "icons", "vertix.svg"), "w", encoding="ascii") as f:
+    f.write(flame_svg())
