@@ -1,8 +1,7 @@
 #include "ui/document_services.h"
 
 #include "ui/platform.h"
-
-#include <QFile>
+#include "ui/qt_text.h"
 
 namespace vertix {
 
@@ -16,7 +15,7 @@ QtDocumentTimer::QtDocumentTimer() {
 }
 
 void PlatformDocumentOpener::open(const std::filesystem::path& file) {
-    m_platform.openFile(QFile::decodeName(QByteArray::fromStdString(file.string())));
+    m_platform.openFile(pathText(file));
 }
 
 } // namespace vertix

@@ -9,4 +9,8 @@ QString toQString(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QString pathText(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
 } // namespace vertix
