@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's pictures: BITMAP0 (32x32 menu picture), BITMAP1 (255x32 blue gradient
 wave for the strip under the results) and ICON0 (32x32 window icon), and the desktop icons made
-from ICON0's drawing: icons/vertix-<size>.png for the desktop's usual sizes and the scalable
-icons/vertix.svg. Standard library only, so the files beside this script can be made again
+from ICON0's drawing: icons/vertix-<size>.png for the desktop's usual sizes, the scalable
+icons/vertix.svg and icons/vertix.ico for the Windows program file. Standard library only, so the files beside this script can be made again
 anywhere: python3 make_pictures.py"""
 import math
 import os
@@ -12,8 +12,8 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a); writes an 8-bit RGBA PNG."""
+def png_bytes(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a); the bytes of an 8-bit RGBA PNG."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)  # no filter
@@ -25,12 +25,32 @@ def write_png(name, width, height, pixel):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def write_file(name, data):
     path = os.path.join(HERE, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
+
+
+def write_png(name, width, height, pixel):
+    write_file(name, png_bytes(width, height, pixel))
+
+
+def ico_bytes(images):
+    """images: (size, PNG bytes) pairs; an icon file holding each PNG as it is (Windows reads
+    PNG entries of any size)."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    for size, png in images:
+        # A size of 256 is written as 0 in the one-byte fields.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
+        offset += len(png)
+    return header + entries + b"".join(png for _, png in images)
 
 
 def mix(c0, c1, t):
@@ -146,7 +166,11 @@ write_png("icon0.png", 32, 32, flame)
 write_png("bitmap0.png", 32, 32, grid)
 
 # The desktop's usual icon sizes (hicolor theme).
+icon_pngs = {}
 for size in (16, 22, 24, 32, 48, 64, 128, 256):
-    write_png(f"icons/vertix-{size}.png", size, size, scaled(flame, size, 4))
+    icon_pngs[size] = png_bytes(size, size, scaled(flame, size, 4))
+    write_file(f"icons/vertix-{size}.png", icon_pngs[size])
+# The sizes Windows shows a program file at.
+write_file("icons/vertix.ico", ico_bytes([(s, icon_pngs[s]) for s in (16, 24, 32, 48, 64, 256)]))
 with open(os.path.join(HERE, "icons", "vertix.svg"), "w", encoding="ascii") as f:
     f.write(flame_svg())
