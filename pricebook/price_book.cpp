@@ -187,4 +187,12 @@ const std::vector<std::string>& PriceBook::items(long long section) const {
     return m_items[static_cast<std::size_t>(section)];
 }
 
+CoefficientPair PriceBook::coefficients(long long section, long long item) const {
+    return lookupCoefficients(m_coefficientTable, section, item);
+}
+
+std::string_view PriceBook::quantityUnit(long long section, long long item) const {
+    return quantityUnitLabel(m_coefficientTable, section, item);
+}
+
 } // namespace vertix

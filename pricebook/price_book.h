@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/cp1251.h"
 #include "common/text_table.h"
+#include "pricebook/reference_book.h"
 
 #include <array>
 #include <string>
@@ -20,7 +22,7 @@ enum class ValueSource {
 // The fixed reference data every work item is priced from: the 19 sections, the items of each
 // section and the coefficient table. Built once by its owner from the built-in resources and
 // never changed afterwards.
-class PriceBook {
+class PriceBook final : public ReferenceBook {
 public:
     static constexpr int kSectionCount = 19;
     // Sections 1 to 18 have a column pair each; the last one (additional works) has none.
@@ -29,14 +31,21 @@ public:
     PriceBook();
 
     // The section texts in order; the position is the section index used everywhere.
-    const std::vector<std::string>& sections() const { return m_sections; }
+    const std::vector<std::string>& sections() const override { return m_sections; }
     // The item texts of section index 0 ... 18 in order; an empty list for any other index.
-    const std::vector<std::string>& items(long long section) const;
+    const std::vector<std::string>& items(long long section) const override;
     // One row per matrix line; a in column 2s, b in column 2s + 1, the row is the item index.
     const TextTable& coefficientTable() const { return m_coefficientTable; }
     // Where a, b of item `item` of section index `section` come from. An item the provenance
     // table does not list counts as supplied, so nothing unchecked passes as the book's.
     ValueSource valueSource(long long section, long long item) const;
+
+    std::string_view name() const override { return kName; }
+    CoefficientPair coefficients(long long section, long long item) const override;
+    // The unit rule of this book: see quantityUnitLabel.
+    std::string_view quantityUnit(long long section, long long item) const override;
+
+    static constexpr std::string_view kName = "СБЦ 2006"_w;
 
 private:
     std::vector<std::string> m_sections;
