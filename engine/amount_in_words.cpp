@@ -34,7 +34,11 @@ std::string AmountInWords::lineFor(double vatTotal) const {
     // Roubles beyond the 64-bit range have no words rather than wrong ones.
     const std::optional<std::int64_t> count = textToExactInt64(roubles);
     const std::string words = count ? m_words.convert(*count) : std::string();
-    return fillPlaceholders(kLineTemplate, {words, kopecks, roubles});
+    return fillPlaceholders(m_template, {words, kopecks, roubles});
+}
+
+void AmountInWords::setVatRate(VatRate rate) {
+    m_template = vatPercentText(rate) + std::string(kLineTemplate.substr(kLineTemplate.find(' ')));
 }
 
 } // namespace vertix

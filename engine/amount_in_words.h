@@ -2,6 +2,7 @@
 
 #include "common/cp1251.h"
 #include "engine/number_in_words.h"
+#include "engine/vat_rate.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +16,8 @@ class AmountInWords {
 public:
     using LineReceiver = std::function<void(const std::string& line)>;
 
-    // "%1" the roubles in words, "%2" the kopecks in digits, "%3" the roubles in digits.
+    // "%1" the roubles in words, "%2" the kopecks in digits, "%3" the roubles in digits; the
+    // line starts with the VAT rate, "18%" unless another rate is set.
     static constexpr std::string_view kLineTemplate = "18% %3 руб.%2 коп.(%1 %2 коп.)"_w;
 
     explicit AmountInWords(LineReceiver receiver);
@@ -27,9 +29,13 @@ public:
     // The line for an amount, without handing it on; empty for an infinite or NaN amount.
     std::string lineFor(double vatTotal) const;
 
+    // The rate the line names; lines made after this call start with it.
+    void setVatRate(VatRate rate);
+
 private:
     NumberInWords m_words;
     LineReceiver m_receiver;
+    std::string m_template{kLineTemplate};
 };
 
 // The system's name of the amount-in-words block.

@@ -144,7 +144,7 @@ void EstimateTable::publish(double sum) {
     const double stageTotal = sum * stageFactor();
     const double roundedStageTotal = roundToStep(stageTotal, 0.01);
     // VAT is added to the unrounded stage total.
-    const double vatTotal = roundToStep(stageTotal * 1.18, 0.01);
+    const double vatTotal = roundToStep(stageTotal * vatFactor(m_vatRate), 0.01);
     // A loaded cost cell such as "1e999", or costs too large to add up, leave no total that
     // means anything: the totals have no value (empty boxes and document lines, no amount in
     // words) rather than "inf" or "nan", and the input-error message shows once as they go.
@@ -160,6 +160,11 @@ void EstimateTable::publish(double sum) {
         m_outputs.amountInWords(vatTotal);
     if (m_outputs.refreshResults)
         m_outputs.refreshResults(sum);
+}
+
+void EstimateTable::setVatRate(VatRate rate) {
+    m_vatRate = rate;
+    publish(m_runningSum);
 }
 
 void EstimateTable::renumber() {

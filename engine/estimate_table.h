@@ -4,6 +4,7 @@
 #include "common/shared_values.h"
 #include "common/text_table.h"
 #include "engine/cost_calculation.h"
+#include "engine/vat_rate.h"
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,7 @@ namespace vertix {
 // Names of the shared values the table publishes.
 inline constexpr std::string_view kTotalName = "ИТОГО"_w;               // roubles, double
 inline constexpr std::string_view kStageTotalName = "Стадия проекта"_w; // roubles, double
+// The total with VAT keeps this name whatever the rate: readers find it by name.
 inline constexpr std::string_view kVatTotalName = "ИТОГО с НДС 18%"_w;  // roubles, double
 inline constexpr std::string_view kStageTextName = "Стадия проекта1"_w; // text
 
@@ -104,6 +106,8 @@ public:
     // Recalculates the pending cost and publishes the totals of the running sum. Totals that
     // are not finite are published as no value, with the input-error message the first time.
     void recompute();
+    // Charges the totals with another VAT rate and publishes them again; the running sum stays.
+    void setVatRate(VatRate rate);
 
     // The rows as they read at the time of the call (the "№" cells written out first); the
     // reference reads the same until the next change of the table.
@@ -117,6 +121,7 @@ public:
     double runningSum() const { return m_runningSum; }
     int stageIndex() const { return m_stageIndex; }
     double stageFactor() const { return kStages[static_cast<std::size_t>(m_stageIndex)].factor; }
+    VatRate vatRate() const { return m_vatRate; }
 
 private:
     void addStandardColumns();
@@ -161,6 +166,7 @@ private:
     // Whether the last publication had finite totals; the message goes once per change to not.
     bool m_totalsFinite = true;
     int m_stageIndex = 0;
+    VatRate m_vatRate = VatRate::Percent18;
 };
 
 } // namespace vertix
