@@ -63,6 +63,14 @@ void CostCalculation::connectEvaluator() {
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
+    if (m_book) {
+        CoefficientPair pair = m_book->coefficients(section, item);
+        m_a = std::move(pair.a);
+        m_b = std::move(pair.b);
+        m_bPresent = isCoefficientPresent(m_b ? std::string_view(*m_b) : std::string_view());
+        m_unitLabel = m_book->quantityUnit(section, item);
+        return;
+    }
     CoefficientPair pair = lookupCoefficients(m_coefficients, section, item);
     m_a = std::move(pair.a);
     m_b = std::move(pair.b);

@@ -4,6 +4,7 @@
 #include "common/text_table.h"
 #include "engine/formula_evaluator.h"
 #include "pricebook/coefficients.h"
+#include "pricebook/reference_book.h"
 
 #include <functional>
 #include <optional>
@@ -47,9 +48,14 @@ public:
     CostCalculation(const CostCalculation&) = delete;
     CostCalculation& operator=(const CostCalculation&) = delete;
 
-    // Updates a, b, "b present" and the quantity unit label (one of the price book's unit
-    // words) from the coefficients of item `item` of section `section` (0-based). Outside the
-    // table a and b have no value.
+    // The book the next look-ups read: its a, b and its unit of X per item. nullptr (the start)
+    // reads the coefficient table with the 2006 book's unit rule. The book must outlive the
+    // calculation; a and b already looked up stay until the next look-up.
+    void setBook(const ReferenceBook* book) { m_book = book; }
+    const ReferenceBook* book() const { return m_book; }
+
+    // Updates a, b, "b present" and the quantity unit label from item `item` of section
+    // `section` (0-based) of the book in use. Outside the book a and b have no value.
     void lookUp(long long section, long long item);
 
     // Fills the formula line template from a, b and the current fields.
@@ -76,6 +82,7 @@ private:
     void connectEvaluator();
 
     const TextTable& m_coefficients;
+    const ReferenceBook* m_book = nullptr;
     const InputFields& m_fields;
     InputErrorHandler m_onInputError;
     FormulaEvaluator m_evaluator;

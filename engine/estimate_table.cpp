@@ -140,6 +140,7 @@ void EstimateTable::estimateChanged() {
 }
 
 void EstimateTable::publish(double sum) {
+    m_published = true;
     const double total = roundToStep(sum * 1000.0, 0.01);
     const double stageTotal = sum * stageFactor();
     const double roundedStageTotal = roundToStep(stageTotal, 0.01);
@@ -164,7 +165,8 @@ void EstimateTable::publish(double sum) {
 
 void EstimateTable::setVatRate(VatRate rate) {
     m_vatRate = rate;
-    publish(m_runningSum);
+    if (m_published)
+        publish(m_runningSum);
 }
 
 void EstimateTable::renumber() {

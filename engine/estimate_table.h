@@ -106,7 +106,8 @@ public:
     // Recalculates the pending cost and publishes the totals of the running sum. Totals that
     // are not finite are published as no value, with the input-error message the first time.
     void recompute();
-    // Charges the totals with another VAT rate and publishes them again; the running sum stays.
+    // Charges the totals with another VAT rate and, once any totals are published, publishes
+    // them again; the running sum stays.
     void setVatRate(VatRate rate);
 
     // The rows as they read at the time of the call (the "№" cells written out first); the
@@ -167,6 +168,7 @@ private:
     bool m_totalsFinite = true;
     int m_stageIndex = 0;
     VatRate m_vatRate = VatRate::Percent18;
+    bool m_published = false;
 };
 
 } // namespace vertix

@@ -1,5 +1,7 @@
 #include "engine/estimator.h"
 
+#include "pricebook/price_book.h"
+
 #include <utility>
 
 namespace vertix {
@@ -21,6 +23,22 @@ Estimator::Estimator(const TextTable& coefficients, Notifications notifications)
 void Estimator::chooseItem(long long section, long long item, std::string itemText) {
     m_inputs.setSelectedItemText(std::move(itemText));
     m_cost.lookUp(section, item);
+}
+
+void Estimator::setBook(const ReferenceBook& book) {
+    m_cost.setBook(&book);
+    const std::vector<std::string>& firstItems = book.items(0);
+    chooseItem(0, 0, firstItems.empty() ? std::string() : firstItems.front());
+}
+
+std::string_view Estimator::bookName() const {
+    const ReferenceBook* book = m_cost.book();
+    return book ? book->name() : PriceBook::kName;
+}
+
+void Estimator::setVatRate(VatRate rate) {
+    m_amount.setVatRate(rate);
+    m_table.setVatRate(rate);
 }
 
 void Estimator::inputError(std::string_view message, std::string_view caption) const {

@@ -5,6 +5,8 @@
 #include "engine/amount_in_words.h"
 #include "engine/cost_calculation.h"
 #include "engine/estimate_table.h"
+#include "engine/vat_rate.h"
+#include "pricebook/reference_book.h"
 
 #include <cstddef>
 #include <functional>
@@ -74,6 +76,18 @@ public:
     void setChangeListener(EstimateChangeListener* listener) {
         m_table.setChangeListener(listener);
     }
+
+    // Prices the next rows by `book` (it must outlive the estimator) and chooses its first item
+    // of its first section; the rows already in the estimate keep their texts and costs. Until
+    // a book is set, items are priced from the coefficient table given at construction.
+    void setBook(const ReferenceBook& book);
+    // The name a document gives the book the estimate is priced by.
+    std::string_view bookName() const;
+
+    // Charges VAT at `rate` from now on: the amount block first, then the totals of the running
+    // sum are published again, provided any were published before.
+    void setVatRate(VatRate rate);
+    VatRate vatRate() const { return m_table.vatRate(); }
 
     // Fields in. Choosing an item (0-based section and item of the price book) looks up its
     // coefficients and unit at once; its text goes into the row of the next add.
