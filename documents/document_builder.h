@@ -28,6 +28,10 @@ public:
     DocumentBuilder(std::string templateText, DocumentTimer& timer, DocumentWriter& writer,
                     DocumentOpener& opener);
 
+    // The template of the documents started after this call; one being made keeps its own.
+    void setTemplate(std::string templateText) { m_template = std::move(templateText); }
+    const std::string& templateText() const { return m_template; }
+
     // Slots 1 ... 30. A slot without a source carries the number text of slot - 1.
     void setSlotSource(int slot, SlotSource source);
     void setProgress(Progress progress) { m_progress = std::move(progress); }

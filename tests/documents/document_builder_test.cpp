@@ -97,6 +97,23 @@ TEST(DocumentTemplate, IsAWordDocumentWithEachPlaceholderOnce) {
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "line breaks are CR LF";
 }
 
+// The title line names the book; the 2006 book's name gives the template byte for byte.
+TEST(DocumentTemplate, TitleLineNamesTheBook) {
+    const std::string original = documentTemplate();
+    EXPECT_EQ(documentTemplate(PriceBook::kName), original);
+    const std::string named = documentTemplate("СБЦП 81-2001-14 (2015)"_w);
+    const std::string before(
+        "<p class=MsoNormal align=center style='text-align:center'>НА ПРОЕКТНЫЕ РАБОТЫ ДЛЯ "
+        "СТРОИТЕЛЬСТВА». "_w);
+    const std::size_t at = original.find(before + std::string("СБЦ 2006</p>"_w));
+    ASSERT_NE(at, std::string::npos);
+    std::string expected = original;
+    expected.replace(at + before.size(), std::string("СБЦ 2006"_w).size(),
+                     "СБЦП 81-2001-14 (2015)"_w);
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(nameBookInTemplate("<p>[2]</p>", "СБЦП 81-2001-14 (2015)"_w), "<p>[2]</p>");
+}
+
 TEST(DocumentBuilder, WorkedEstimateGivesTheTotalsStageWordsAndRows) {
     test::PricedEstimate e;
     e.add(0, 0);
