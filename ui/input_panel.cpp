@@ -28,10 +28,19 @@ namespace vertix {
 namespace {
 
 constexpr int kUnitLabelMinimumWidth = 46;
+// From the unit label's left edge (423) to the label "Коэффициент договорной цены" (554).
+constexpr int kUnitLabelRoom = 130;
 
 // Shown on an item whose coefficients no reference book confirms, so that nobody prices with
 // an unchecked value unknowingly.
 const QString kUncheckedValuesTip = QStringLiteral("значения не сверены со справочником");
+
+// The 2006 book's prices are indexed to the third quarter of 2011; another book's index is
+// whatever the user's current letter states, so its label names no quarter.
+const QString kIndexLabel2006 = QStringLiteral("Индексный коэффициент IIIкв.2011г.");
+const QString kIndexTip2006 =
+    QStringLiteral("Индексный коэффициент по состоянию на 1квартал 2008г.");
+const QString kIndexLabel = QStringLiteral("Индексный коэффициент");
 
 QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
     auto* combo = new ListBox(text, look::kSky, parent);
@@ -86,8 +95,8 @@ QColor fromColorRef(int value) {
 
 } // namespace
 
-InputPanel::InputPanel(const PriceBook& book, QWidget* parent)
-    : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(book) {
+InputPanel::InputPanel(const ReferenceBook& book, QWidget* parent)
+    : FramedBox(QStringLiteral("Исходные данные"), parent), m_book(&book) {
     setFont(look::sansFont());
     look::setBackground(this, look::kWhite);
     m_banner = new BannerLabel(QStringLiteral("Смета на проектные работы "), this);
@@ -103,8 +112,7 @@ void InputPanel::buildLists() {
     widgets::label(this, {5, 18, 246, 17}, QStringLiteral("Наименование объекта проектирования"),
                    look::kBlue);
     m_sections = list(this, {5, 33, 820, 21}, Qt::black);
-    for (const std::string& section : m_book.sections())
-        m_sections->addItem(toQString(section));
+    fillSections();
 
     widgets::label(this, {830, 20, 98, 17}, QStringLiteral("Стадия проекта"), look::kBlue);
     m_stages = list(this, {830, 33, 155, 21}, look::kNavy);
@@ -127,11 +135,31 @@ void InputPanel::buildFields() {
                    look::kBlue);
     m_contract = field(this, {559, 114, 50, 20}, QStringLiteral("1"));
 
-    QLabel* index =
-        widgets::label(this, {762, 100, 227, 17},
-                       QStringLiteral("Индексный коэффициент IIIкв.2011г."), look::kBlue);
-    index->setToolTip(QStringLiteral("Индексный коэффициент по состоянию на 1квартал 2008г."));
+    m_indexLabel = widgets::label(this, {762, 100, 227, 17}, kIndexLabel2006, look::kBlue);
+    nameIndexCoefficient();
     m_index = field(this, {762, 114, 50, 20}, QStringLiteral("3.27"));
+}
+
+void InputPanel::fillSections() {
+    for (const std::string& section : m_book->sections())
+        m_sections->addItem(toQString(section));
+}
+
+void InputPanel::nameIndexCoefficient() {
+    const bool is2006 = dynamic_cast<const PriceBook*>(m_book) != nullptr;
+    m_indexLabel->setText(is2006 ? kIndexLabel2006 : kIndexLabel);
+    m_indexLabel->setToolTip(is2006 ? kIndexTip2006 : QString());
+}
+
+void InputPanel::setBook(const ReferenceBook& book) {
+    m_book = &book;
+    {
+        const QSignalBlocker quiet(m_sections);
+        m_sections->clear();
+        fillSections();
+        m_sections->setCurrentIndex(m_sections->count() > 0 ? 0 : -1);
+    }
+    nameIndexCoefficient();
 }
 
 void InputPanel::buildGrid() {
@@ -196,11 +224,13 @@ void InputPanel::chooseSection(int section) {
         const QSignalBlocker quiet(m_items);
         m_items->clear();
         m_itemTexts.clear();
-        for (const std::string& item : m_book.items(section)) {
+        // Only the 2006 book has values of its own making; the others are as printed.
+        const auto* book2006 = dynamic_cast<const PriceBook*>(m_book);
+        for (const std::string& item : m_book->items(section)) {
             const int index = static_cast<int>(m_itemTexts.size());
             m_itemTexts.push_back(item);
             m_items->addItem(toQString(item));
-            if (m_book.valueSource(section, index) == ValueSource::Supplied)
+            if (book2006 && book2006->valueSource(section, index) == ValueSource::Supplied)
                 m_items->setItemData(index, kUncheckedValuesTip, Qt::ToolTipRole);
         }
         m_items->setCurrentIndex(m_itemTexts.empty() ? -1 : 0);
@@ -223,11 +253,14 @@ void InputPanel::lookUp(int item) {
     // The closed list shows the chosen item's mark too.
     m_items->setToolTip(m_items->itemData(item, Qt::ToolTipRole).toString());
     const QString unit = toQString(m_estimator->unitLabel());
-    m_unit->setText(unit);
-    // The label widens for the longer units rather than cut them; the free space to its right
-    // reaches the next label.
-    m_unit->setFixedWidth(
-        std::max(kUnitLabelMinimumWidth, m_unit->fontMetrics().horizontalAdvance(unit) + 2));
+    // The label widens for the longer units rather than cut them, as far as the next label; a
+    // unit longer still (one of the 2015 book's) is shortened there and shown whole as a tip.
+    const int needed = m_unit->fontMetrics().horizontalAdvance(unit) + 2;
+    const bool fits = needed <= kUnitLabelRoom;
+    m_unit->setText(fits ? unit
+                         : m_unit->fontMetrics().elidedText(unit, Qt::ElideRight, kUnitLabelRoom));
+    m_unit->setToolTip(fits ? QString() : unit);
+    m_unit->setFixedWidth(std::clamp(needed, kUnitLabelMinimumWidth, kUnitLabelRoom));
 }
 
 void InputPanel::addRow() {

@@ -17,7 +17,7 @@ class BannerLabel;
 class EstimateModel;
 class Estimator;
 class NumberField;
-class PriceBook;
+class ReferenceBook;
 class TableButtonsPanel;
 
 // The "Исходные данные" area: stage, section and item lists, the three number fields, the
@@ -28,7 +28,8 @@ class InputPanel final : public FramedBox {
 public:
     static constexpr std::string_view kBannerTexts[2] = {"ЛАМБЕРН"_w, "Вертикс"_w};
 
-    InputPanel(const PriceBook& book, QWidget* parent);
+    // The book must outlive the panel, or be replaced before it goes.
+    InputPanel(const ReferenceBook& book, QWidget* parent);
 
     // Second building step: the fields' current numbers go to the estimator and the reactions
     // are connected. Until then no reaction runs, so building fires nothing.
@@ -36,6 +37,11 @@ public:
 
     // Input from the main window: as if the user had chosen the section.
     void chooseSection(int section);
+
+    // Lists the sections of another book (which must outlive the panel) with the first one
+    // shown, and names the index coefficient as that book states it. Nothing is looked up: the
+    // caller then chooses a section, as at the start.
+    void setBook(const ReferenceBook& book);
 
     // The controls, for the main window and for tests.
     QComboBox* sectionList() const { return m_sections; }
@@ -45,6 +51,7 @@ public:
     NumberField* contractField() const { return m_contract; }
     NumberField* indexField() const { return m_index; }
     QLabel* unitLabel() const { return m_unit; }
+    QLabel* indexLabel() const { return m_indexLabel; }
     BannerLabel* banner() const { return m_banner; }
     QTableView* grid() const { return m_grid; }
     TableButtonsPanel* buttonsPanel() const { return m_buttons; }
@@ -55,6 +62,8 @@ public:
 
 private:
     void buildLists();
+    void fillSections();
+    void nameIndexCoefficient();
     void buildFields();
     void buildGrid();
     void connectReactions();
@@ -65,7 +74,7 @@ private:
     void addRow();
     void deleteRow();
 
-    const PriceBook& m_book;
+    const ReferenceBook* m_book;
     Estimator* m_estimator = nullptr;
     EstimateModel* m_model = nullptr;
     std::vector<std::string> m_itemTexts; // the items of the chosen section, as the book has them
@@ -81,6 +90,7 @@ private:
     NumberField* m_contract = nullptr;
     NumberField* m_index = nullptr;
     QLabel* m_unit = nullptr;
+    QLabel* m_indexLabel = nullptr;
     QTableView* m_grid = nullptr;
 };
 

@@ -1,18 +1,22 @@
 #include "ui/main_window.h"
 
 #include "documents/document_builder.h"
+#include "documents/document_template.h"
 #include "documents/estimate_file.h"
 #include "documents/estimate_sheet.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
+#include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/estimate_printing.h"
+#include "ui/book_menu.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
 #include "ui/look.h"
 #include "ui/main_menu.h"
 #include "ui/platform.h"
+#include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
 #include "ui/results_panel.h"
 #include "ui/window_frame.h"
@@ -110,9 +114,22 @@ MainWindow::MainWindow(Platform& platform)
     buildWindows();
     buildDocumentBuilder();
     buildPrinting();
+    // The choice of the last run is in force before the first section is chosen; the defaults
+    // change nothing.
+    const PricingChoice remembered = rememberedPricingChoice(bookNames());
+    if (remembered.book != k2006Book)
+        applyBook(remembered.book);
+    if (remembered.rate != VatRate::Percent18)
+        applyVatRate(remembered.rate);
+    m_bookMenu->showChoice(m_book, m_estimator->vatRate());
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
     m_inputPanel->chooseSection(0);
+}
+
+const QStringList& MainWindow::bookNames() {
+    static const QStringList names{toQString(PriceBook::kName), toQString(kSbcp2015BookName)};
+    return names;
 }
 
 MainWindow::~MainWindow() {
@@ -130,6 +147,9 @@ void MainWindow::buildFrame() {
     menuBar()->setFont(look::sansFont());
     m_menu = new MainMenu(menuBar(), this);
     connect(m_menu, &MainMenu::itemClicked, this, &MainWindow::menuClicked);
+    m_bookMenu = new BookMenu(menuBar(), bookNames(), this);
+    connect(m_bookMenu, &BookMenu::bookChosen, this, &MainWindow::chooseBook);
+    connect(m_bookMenu, &BookMenu::vatRateChosen, this, &MainWindow::chooseVatRate);
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
@@ -175,7 +195,7 @@ void MainWindow::buildEngine() {
 void MainWindow::buildDocumentBuilder() {
     m_writer = std::make_unique<FolderDocumentWriter>(workingFolder);
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
-    m_builder = std::make_unique<DocumentBuilder>(std::string(findResource("Str15").value_or("")),
+    m_builder = std::make_unique<DocumentBuilder>(documentTemplate(m_estimator->bookName()),
                                                   m_timer, *m_writer, *m_opener);
     m_timer.setTick([this] { m_builder->tick(); });
     m_builder->setWriteFailed([this](const FileError& error) {
@@ -187,6 +207,45 @@ void MainWindow::buildDocumentBuilder() {
 void MainWindow::buildPrinting() {
     m_printing =
         new EstimatePrinting(m_platform, this, [this] { return estimateSheet(*m_estimator); });
+}
+
+const ReferenceBook& MainWindow::referenceBook(int book) {
+    if (book != k2015Book)
+        return *m_priceBook;
+    if (!m_book2015)
+        m_book2015 = std::make_unique<TabulatedBook>(makeSbcp2015Book());
+    return *m_book2015;
+}
+
+void MainWindow::applyBook(int book) {
+    m_book = book == k2015Book ? k2015Book : k2006Book;
+    const ReferenceBook& chosen = referenceBook(m_book);
+    m_estimator->setBook(chosen);
+    m_inputPanel->setBook(chosen);
+    m_builder->setTemplate(documentTemplate(chosen.name()));
+}
+
+void MainWindow::applyVatRate(VatRate rate) {
+    // The totals and the words line are published again before the label names the rate.
+    m_estimator->setVatRate(rate);
+    m_resultsPanel->showVatRate();
+}
+
+void MainWindow::chooseBook(int book) {
+    applyBook(book);
+    m_inputPanel->chooseSection(0);
+    m_bookMenu->showChoice(m_book, m_estimator->vatRate());
+    rememberChoice();
+}
+
+void MainWindow::chooseVatRate(VatRate rate) {
+    applyVatRate(rate);
+    m_bookMenu->showChoice(m_book, rate);
+    rememberChoice();
+}
+
+void MainWindow::rememberChoice() const {
+    rememberPricingChoice({m_book, m_estimator->vatRate()}, bookNames());
 }
 
 void MainWindow::showInputError(std::string_view message, std::string_view caption) {

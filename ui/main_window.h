@@ -3,17 +3,24 @@
 #include "common/shared_values.h"
 #include "documents/document_platform.h"
 #include "engine/estimator.h"
+#include "engine/vat_rate.h"
 #include "ui/document_services.h"
 
 #include <QMainWindow>
 
+#include <QStringList>
+
 #include <memory>
+#include <string_view>
 
 class QLabel;
 
 namespace vertix {
 
+class BookMenu;
 class MainMenu;
+class ReferenceBook;
+class TabulatedBook;
 class Platform;
 class PriceBook;
 class LicenceWindow;
@@ -41,12 +48,25 @@ public:
     HelpWindow* helpWindow() const { return m_helpWindow; }
     LicenceWindow* licenceWindow() const { return m_licenceWindow; }
     MainMenu* mainMenu() const { return m_menu; }
+    BookMenu* bookMenu() const { return m_bookMenu; }
     QLabel* decorativeStrip() const { return m_strip; }
     const Estimator& estimator() const { return *m_estimator; }
     const EstimateTable& estimate() const { return m_estimator->table(); }
     const SharedValues& sharedValues() const { return m_estimator->sharedValues(); }
     const DocumentBuilder& documentBuilder() const { return *m_builder; }
     EstimatePrinting* estimatePrinting() const { return m_printing; }
+
+    // The books in the order the "Справочник" menu lists them: the 2006 book, then the 2015 one.
+    enum Book { k2006Book = 0, k2015Book = 1 };
+    static const QStringList& bookNames();
+    // The book the estimate is priced by now; its name is what a document names.
+    int book() const { return m_book; }
+    std::string_view bookName() const { return m_estimator->bookName(); }
+
+    // As the menus do: each choice is remembered for the next start. Choosing a book fills the
+    // lists from it and runs the section-chosen step; the rows in the estimate stay as they are.
+    void chooseBook(int book);
+    void chooseVatRate(VatRate rate);
 
 private:
     void buildFrame();
@@ -56,12 +76,19 @@ private:
     void buildWindows();
     void buildPrinting();
     void menuClicked(int item);
+    void applyBook(int book);
+    void applyVatRate(VatRate rate);
+    const ReferenceBook& referenceBook(int book);
+    void rememberChoice() const;
     void loadEstimate();
     void saveEstimate();
     void showInputError(std::string_view message, std::string_view caption);
 
     Platform& m_platform;
     std::unique_ptr<PriceBook> m_priceBook;
+    // Made when first chosen: a start with the 2006 book reads none of its data.
+    std::unique_ptr<TabulatedBook> m_book2015;
+    int m_book = k2006Book;
     std::unique_ptr<Estimator> m_estimator;
     QtDocumentTimer m_timer;
     std::unique_ptr<DocumentWriter> m_writer;
@@ -74,6 +101,7 @@ private:
     LicenceWindow* m_licenceWindow = nullptr;
     MainMenu* m_menu = nullptr;
     EstimatePrinting* m_printing = nullptr;
+    BookMenu* m_bookMenu = nullptr;
     QLabel* m_strip = nullptr;
 };
 

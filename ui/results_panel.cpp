@@ -86,8 +86,8 @@ void ResultsPanel::buildValues() {
     m_stageAmountBox = widgets::valueBox(this, {861, 45, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 47, 28, 17}, roubles, look::kGrey);
 
-    widgets::label(this, {670, 72, 115, 17}, QStringLiteral("ИТОГО с НДС 18%"),
-                   look::kActiveCaption);
+    m_vatTotalLabel = widgets::label(this, {670, 72, 115, 17}, QStringLiteral("ИТОГО с НДС 18%"),
+                                     look::kActiveCaption);
     m_vatTotalBox = widgets::valueBox(this, {861, 70, 95, 20}, look::kPaleGreen);
     widgets::label(this, {959, 72, 28, 17}, roubles, look::kGrey);
 }
@@ -118,6 +118,10 @@ void ResultsPanel::showStageCoefficient() {
             m_coefficientLabel->setText(toQString(stage.coefficientLabel));
             return;
         }
+}
+
+void ResultsPanel::showVatRate() {
+    m_vatTotalLabel->setText(toQString(vertix::vatTotalLabel(m_estimator.vatRate())));
 }
 
 void ResultsPanel::documentProgress(int step) {

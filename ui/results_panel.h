@@ -33,6 +33,8 @@ public:
     // Inputs from the estimator and the document builder.
     void totalsChanged(double runningSum);
     void documentProgress(int step);
+    // Names the estimator's VAT rate in the label of the total with VAT.
+    void showVatRate();
 
     // The controls, for the main window's wiring and for tests.
     QPushButton* printButton() const { return m_printButton; }
@@ -43,6 +45,7 @@ public:
     QLineEdit* stageAmountBox() const { return m_stageAmountBox; }
     QLineEdit* vatTotalBox() const { return m_vatTotalBox; }
     QLabel* coefficientLabel() const { return m_coefficientLabel; }
+    QLabel* vatTotalLabel() const { return m_vatTotalLabel; }
 
 private:
     void buildButtons();
@@ -62,6 +65,7 @@ private:
     QLineEdit* m_stageAmountBox = nullptr;
     QLineEdit* m_vatTotalBox = nullptr;
     QLabel* m_coefficientLabel = nullptr;
+    QLabel* m_vatTotalLabel = nullptr;
 };
 
 // The system's name of the results panel.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/vat_rate.h"
+
+#include <QStringList>
+
+namespace vertix {
+
+// The book (its place in the books' list) and the VAT rate an estimate is priced with.
+struct PricingChoice {
+    int book = 0;
+    VatRate rate = VatRate::Percent18;
+
+    friend bool operator==(const PricingChoice&, const PricingChoice&) = default;
+};
+
+// The choice is kept between runs in the user's settings file, organisation and application
+// "Vertix", INI format (on Linux ~/.config/Vertix/Vertix.ini): the book by its name, the rate
+// by its percent.
+inline constexpr const char* kSettingsOrganisation = "Vertix";
+inline constexpr const char* kSettingsApplication = "Vertix";
+
+// The last choice remembered; a fresh install, or a book or rate this program does not know,
+// gives the first book and 18 %.
+PricingChoice rememberedPricingChoice(const QStringList& bookNames);
+void rememberPricingChoice(const PricingChoice& choice, const QStringList& bookNames);
+
+} // namespace vertix
