@@ -58,6 +58,12 @@ EstimateSheet estimateSheet(const TextTable& rows, const SharedValues& shared,
     return sheet;
 }
 
+std::string referenceBookTitle(std::string_view shortName) {
+    constexpr std::string_view kTitleBeforeBook =
+        "«СПРАВОЧНИКА БАЗОВЫХ ЦЕН НА ПРОЕКТНЫЕ РАБОТЫ ДЛЯ СТРОИТЕЛЬСТВА». "_w;
+    return std::string(kTitleBeforeBook) + std::string(shortName);
+}
+
 EstimateSheet estimateSheet(const Estimator& estimator, std::string_view bookName) {
     return estimateSheet(estimator.table().table(), estimator.sharedValues(),
                          estimator.amountInWords(), bookName);

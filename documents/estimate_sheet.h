@@ -18,6 +18,10 @@ inline constexpr char kGroupSpace = '\xA0';
 inline constexpr std::string_view kReferenceBookName =
     "«СПРАВОЧНИКА БАЗОВЫХ ЦЕН НА ПРОЕКТНЫЕ РАБОТЫ ДЛЯ СТРОИТЕЛЬСТВА». СБЦ 2006"_w;
 
+// The book's title as the document names it, ending with the book's short name ("СБЦ 2006",
+// "СБЦП 81-2001-14 (2015)"); the 2006 book's short name gives kReferenceBookName.
+std::string referenceBookTitle(std::string_view shortName);
+
 // What the typeset estimate shows: the content of "Отчет.doc", read once so that a long export
 // never looks at a table the user may change meanwhile. Texts are Windows-1251.
 struct EstimateSheet {

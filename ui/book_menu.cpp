@@ -67,8 +67,11 @@ BookMenu::BookMenu(QMenuBar* bar, const QStringList& bookNames, QWidget* owner) 
     }
 
     QAction* before = itemAfterFile(bar);
-    bar->insertMenu(before, m_books);
-    bar->insertMenu(before, m_vat);
+    for (QMenu* menu : {m_books, m_vat}) {
+        // Numbered items of the bar carry their number; these carry none of them.
+        menu->menuAction()->setData(-1);
+        bar->insertMenu(before, menu);
+    }
     showChoice(0, VatRate::Percent18);
 }
 

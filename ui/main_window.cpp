@@ -8,8 +8,8 @@
 #include "pricebook/price_book.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
-#include "ui/estimate_printing.h"
 #include "ui/book_menu.h"
+#include "ui/estimate_printing.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
@@ -205,8 +205,9 @@ void MainWindow::buildDocumentBuilder() {
 }
 
 void MainWindow::buildPrinting() {
-    m_printing =
-        new EstimatePrinting(m_platform, this, [this] { return estimateSheet(*m_estimator); });
+    m_printing = new EstimatePrinting(m_platform, this, [this] {
+        return estimateSheet(*m_estimator, referenceBookTitle(m_estimator->bookName()));
+    });
 }
 
 const ReferenceBook& MainWindow::referenceBook(int book) {

@@ -63,6 +63,13 @@ TEST(EstimateSheet, ReadsTheTotalsStageAndRows) {
     EXPECT_EQ(sheet.rows.rowText(0), test::kWorkedRow);
 }
 
+TEST(EstimateSheet, TitleNamesTheBook) {
+    EXPECT_EQ(referenceBookTitle("СБЦ 2006"_w), kReferenceBookName);
+    EXPECT_EQ(referenceBookTitle("СБЦП 81-2001-14 (2015)"_w),
+              "«СПРАВОЧНИКА БАЗОВЫХ ЦЕН НА ПРОЕКТНЫЕ РАБОТЫ ДЛЯ СТРОИТЕЛЬСТВА». "
+              "СБЦП 81-2001-14 (2015)"_w);
+}
+
 TEST(BreakCellText, NumbersStayWholeAndFormulasBreakAfterOperators) {
     const FixedPitch m;
     struct Case {

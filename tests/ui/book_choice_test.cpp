@@ -5,8 +5,10 @@
 #include "documents/document_builder.h"
 #include "pricebook/price_book.h"
 #include "pricebook/reference_book.h"
+#include "tests/pdf_words.h"
 #include "ui/banner_label.h"
 #include "ui/book_menu.h"
+#include "ui/estimate_printing.h"
 #include "ui/input_panel.h"
 #include "ui/main_menu.h"
 #include "ui/main_window.h"
@@ -61,6 +63,7 @@ private slots:
     void vatRateChangesTotalsLabelWordsAndDocument_data();
     void vatRateChangesTotalsLabelWordsAndDocument();
     void switchingBackRestoresThe2006ProgramByteForByte();
+    void pdfNamesTheBookAndTheRate();
     void choicesAreRememberedAcrossARestart();
     void unknownRememberedValuesGiveTheDefaults();
     void everyUnitOfThe2015BookFitsItsPlace();
@@ -318,6 +321,23 @@ void BookChoiceTest::switchingBackRestoresThe2006ProgramByteForByte() {
     QCOMPARE(travelled.rows, stayed.rows);
     QVERIFY(!stayed.document.isEmpty());
     QVERIFY(travelled == stayed);
+}
+
+// The PDF export titles the estimate with the book chosen, as the document does.
+void BookChoiceTest::pdfNamesTheBookAndTheRate() {
+    if (!test::programOnPath("pdftotext"))
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    chooseBook(MainWindow::k2015Book);
+    chooseRate(VatRate::Percent22);
+    add();
+    const QString target = QDir(m_folder->path()).filePath("estimate.pdf");
+    QVERIFY(m_window->estimatePrinting()->exportPdfTo(target));
+    const auto text = test::pdfLayoutText(QFile::encodeName(target).toStdString());
+    QVERIFY(text);
+    QString words = QString::fromStdString(*text).simplified();
+    QVERIFY2(words.contains("ДЛЯ СТРОИТЕЛЬСТВА». СБЦП 81-2001-14 (2015)"), qPrintable(words));
+    QVERIFY(!words.contains("СБЦ 2006"));
+    QVERIFY(words.contains("22%"));
 }
 
 void BookChoiceTest::choicesAreRememberedAcrossARestart() {

@@ -219,7 +219,8 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
         if (action->data().toInt() == MainMenu::kFile)
             file = action->menu();
     }
-    QCOMPARE(top, (QStringList{"Файл", "О программе", "Лицензионное соглашение"}));
+    QCOMPARE(top,
+             (QStringList{"Файл", "Справочник", "НДС", "О программе", "Лицензионное соглашение"}));
     QVERIFY(file);
     QStringList items;
     QList<int> numbers;
