@@ -84,8 +84,8 @@ public:
     // The name a document gives the book the estimate is priced by.
     std::string_view bookName() const;
 
-    // Charges VAT at `rate` from now on: the amount block first, then the totals of the running
-    // sum are published again, provided any were published before.
+    // Charges VAT at `rate` in every later publication: the amount block first, then the totals of
+    // the running sum are published again, provided any were published before.
     void setVatRate(VatRate rate);
     VatRate vatRate() const { return m_table.vatRate(); }
 

@@ -59,7 +59,7 @@ public:
     // The books in the order the "Справочник" menu lists them: the 2006 book, then the 2015 one.
     enum Book { k2006Book = 0, k2015Book = 1 };
     static const QStringList& bookNames();
-    // The book the estimate is priced by now; its name is what a document names.
+    // The book the next rows are priced by; its name is what a document names.
     int book() const { return m_book; }
     std::string_view bookName() const { return m_estimator->bookName(); }
 
