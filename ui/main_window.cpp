@@ -281,18 +281,26 @@ void MainWindow::menuClicked(int item) {
     }
 }
 
+std::optional<std::filesystem::path>
+MainWindow::enterChosenFolder(const std::optional<QString>& chosen) {
+    if (!chosen)
+        return std::nullopt;
+    auto folder = enterFolderOf(*chosen);
+    if (const auto* error = std::get_if<FileError>(&folder)) {
+        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
+        return std::nullopt;
+    }
+    return std::get<std::filesystem::path>(std::move(folder));
+}
+
 void MainWindow::loadEstimate() {
     const auto chosen =
         m_platform.chooseFileToOpen(this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"),
                                            QStringLiteral("."), QString::number(MainMenu::kLoad)});
-    if (!chosen)
+    const std::optional<std::filesystem::path> folder = enterChosenFolder(chosen);
+    if (!folder)
         return;
-    const auto folder = enterFolderOf(*chosen);
-    if (const auto* error = std::get_if<FileError>(&folder)) {
-        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
-        return;
-    }
-    LoadResult result = vertix::loadEstimate(std::get<std::filesystem::path>(folder));
+    LoadResult result = vertix::loadEstimate(*folder);
     switch (result.status) {
     case LoadResult::Status::Loaded:
         if (const auto& colours = result.contents->colours)
@@ -311,20 +319,15 @@ void MainWindow::saveEstimate() {
     const auto chosen =
         m_platform.chooseFileToSave(this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"),
                                            QStringLiteral("."), QString::number(MainMenu::kSave)});
-    if (!chosen)
+    const std::optional<std::filesystem::path> folder = enterChosenFolder(chosen);
+    if (!folder)
         return;
-    const auto folder = enterFolderOf(*chosen);
-    if (const auto* error = std::get_if<FileError>(&folder)) {
-        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
-        return;
-    }
     if (!m_platform.askYesNo(
             this,
             QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
             QStringLiteral("Внимание!")))
         return;
-    const SaveResult result =
-        vertix::saveEstimate(std::get<std::filesystem::path>(folder), m_estimator->table().table());
+    const SaveResult result = vertix::saveEstimate(*folder, m_estimator->table().table());
     if (!result.ok())
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
 }

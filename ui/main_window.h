@@ -10,7 +10,9 @@
 
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QLabel;
@@ -82,6 +84,9 @@ private:
     void rememberChoice() const;
     void loadEstimate();
     void saveEstimate();
+    // Makes the folder of the file chosen in a dialog the working folder; nothing when the
+    // dialog was cancelled or the folder cannot be entered, which the user is told.
+    std::optional<std::filesystem::path> enterChosenFolder(const std::optional<QString>& chosen);
     void showInputError(std::string_view message, std::string_view caption);
 
     Platform& m_platform;

@@ -17,37 +17,16 @@
 namespace vertix {
 namespace {
 
-std::optional<std::filesystem::path> findOnPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return std::nullopt;
-    std::stringstream folders{std::string(path)};
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
-        std::error_code ec;
-        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ec))
-            return candidate;
-    }
-    return std::nullopt;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    std::string text = "'";
-    for (const char c : path.string())
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
 // Converts the document with LibreOffice's own type detection (no import filter named) into
 // folder/out. A private profile: the test neither depends on nor disturbs the user's settings.
 ::testing::AssertionResult convert(const std::filesystem::path& soffice,
                                    const std::filesystem::path& document, const std::string& format,
                                    const std::filesystem::path& folder) {
-    const std::string command = "timeout 240 " + quoted(soffice) +
-                                " -env:UserInstallation=file://" + (folder / "profile").string() +
-                                " --headless --norestore --convert-to " + format + " --outdir " +
-                                quoted(folder / "out") + " " + quoted(document) + " > " +
-                                quoted(folder / "soffice.log") + " 2>&1";
+    const std::string command =
+        "timeout 240 " + test::shellQuoted(soffice) + " -env:UserInstallation=file://" +
+        (folder / "profile").string() + " --headless --norestore --convert-to " + format +
+        " --outdir " + test::shellQuoted(folder / "out") + " " + test::shellQuoted(document) +
+        " > " + test::shellQuoted(folder / "soffice.log") + " 2>&1";
     if (std::system(command.c_str()) != 0)
         return ::testing::AssertionFailure() << test::readBytes(folder / "soffice.log");
     return ::testing::AssertionSuccess();
@@ -79,7 +58,7 @@ std::filesystem::path writeDocument(test::PricedEstimate& e, const std::filesyst
 }
 
 TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
-    const std::optional<std::filesystem::path> soffice = findOnPath("soffice");
+    const std::optional<std::filesystem::path> soffice = test::programOnPath("soffice");
     if (!soffice)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
 
@@ -131,8 +110,8 @@ TEST(LibreOffice, OpensTheDocumentWithTheEstimateInIt) {
 // left edge and 2.0 cm from the top, and stays 42.5 pt (1.5 cm) from the right edge and 2.0 cm
 // from the bottom, as in Word.
 TEST(LibreOffice, PrintsWithTheTemplatesPageMargins) {
-    const std::optional<std::filesystem::path> soffice = findOnPath("soffice");
-    if (!soffice || !findOnPath("pdftotext"))
+    const std::optional<std::filesystem::path> soffice = test::programOnPath("soffice");
+    if (!soffice || !test::programOnPath("pdftotext"))
         GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
 
     test::PricedEstimate e;
