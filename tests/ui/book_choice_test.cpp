@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 #include "temporary_settings.h"
+#include "window_fixture.h"
 
 #include "common/cp1251.h"
 #include "documents/document_builder.h"
@@ -51,7 +52,7 @@ struct Shown {
 
 // The "Справочник" and "НДС" menus of the real window, offscreen with a fake desktop and a
 // temporary settings folder.
-class BookChoiceTest : public QObject {
+class BookChoiceTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -82,35 +83,21 @@ private:
     Shown shown();
 
     std::unique_ptr<test::TemporarySettings> m_settings;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_startFolder;
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void BookChoiceTest::init() {
     m_settings = std::make_unique<test::TemporarySettings>();
     QVERIFY(m_settings->isValid());
-    m_startFolder = QDir::currentPath();
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    QDir::setCurrent(m_folder->path());
-    m_platform = std::make_unique<FakePlatform>();
+    QVERIFY(openFolder());
     startWindow();
 }
 
 void BookChoiceTest::startWindow() {
-    m_window.reset();
-    m_window = std::make_unique<MainWindow>(*m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(test::WindowFixture::startWindow());
 }
 
 void BookChoiceTest::cleanup() {
-    m_window.reset();
-    m_platform.reset();
-    QDir::setCurrent(m_startFolder);
-    m_folder.reset();
+    closeFolder();
     m_settings.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "window_fixture.h"
 
 #include "common/cp1251.h"
 #include "documents/estimate_sheet.h"
@@ -146,7 +147,7 @@ ReadTable readTable(const test::PdfWords& pdf) {
 
 // The typeset estimate through the window's menu: PDF export, printing and preview, read back
 // with poppler's tools as a client would see the pages.
-class EstimatePrintingTest : public QObject {
+class EstimatePrintingTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -165,29 +166,15 @@ private:
     InputPanel& input() { return *m_window->inputPanel(); }
     void addRows(int count);
     QString pdfPath(const QString& name) const { return QDir(m_folder->path()).filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_startFolder;
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void EstimatePrintingTest::init() {
-    m_startFolder = QDir::currentPath();
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    QDir::setCurrent(m_folder->path());
-    m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<MainWindow>(*m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(openFolder());
+    QVERIFY(startWindow());
 }
 
 void EstimatePrintingTest::cleanup() {
-    m_window.reset();
-    m_platform.reset();
-    QDir::setCurrent(m_startFolder);
-    m_folder.reset();
+    closeFolder();
 }
 
 // Rows of several sections with long, wrapping item texts, and quantities and coefficients

@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "window_fixture.h"
 
 #include "common/cp1251.h"
 #include "documents/document_builder.h"
@@ -43,7 +44,7 @@
 using namespace vertix;
 
 // The main window driven through its controls, as a user would, with a fake desktop.
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -98,29 +99,15 @@ private:
     void activate();
     // The widgets that take the focus in turn as Tab is pressed, starting from the section list.
     QList<QWidget*> tabWalk();
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_startFolder;
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init() {
-    m_startFolder = QDir::currentPath();
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    QDir::setCurrent(m_folder->path());
-    m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<MainWindow>(*m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(openFolder());
+    QVERIFY(startWindow());
 }
 
 void MainWindowTest::cleanup() {
-    m_window.reset();
-    m_platform.reset();
-    QDir::setCurrent(m_startFolder);
-    m_folder.reset();
+    closeFolder();
 }
 
 void MainWindowTest::selectRow(int row) {

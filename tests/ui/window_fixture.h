@@ -1,0 +1,54 @@
+#pragma once
+
+#include "fake_platform.h"
+
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace vertix::test {
+
+// A main window on the fake platform, working in a temporary folder of its own, as the window
+// tests need it: the files the window writes land there, and the working folder the test
+// started in comes back when the folder goes.
+class WindowFixture {
+protected:
+    // Enters a fresh temporary folder and makes the platform; false when the folder cannot be
+    // made.
+    bool openFolder() {
+        m_startFolder = QDir::currentPath();
+        m_folder = std::make_unique<QTemporaryDir>();
+        if (!m_folder->isValid())
+            return false;
+        QDir::setCurrent(m_folder->path());
+        m_platform = std::make_unique<FakePlatform>();
+        return true;
+    }
+
+    // Builds and shows a new window on the platform (the previous one goes first); whether it
+    // came on screen.
+    bool startWindow() {
+        m_window.reset();
+        m_window = std::make_unique<MainWindow>(*m_platform);
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    void closeFolder() {
+        m_window.reset();
+        m_platform.reset();
+        QDir::setCurrent(m_startFolder);
+        m_folder.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_startFolder;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace vertix::test
