@@ -8,12 +8,12 @@
 namespace vertix {
 namespace {
 
-ArgumentValue optionalNumber(std::optional<double> value) {
-    return value ? ArgumentValue{*value} : ArgumentValue{};
+double numberOrZero(std::optional<double> value) {
+    return value.value_or(0.0);
 }
 
-ArgumentValue optionalText(const std::optional<std::string>& text) {
-    return text ? ArgumentValue{*text} : ArgumentValue{};
+double textNumberOrZero(const std::optional<std::string>& text) {
+    return text ? textToNumber(*text) : 0.0;
 }
 
 std::string optionalNumberText(std::optional<double> value) {
@@ -30,23 +30,11 @@ CostCalculation::CostCalculation(const TextTable& coefficients, const InputField
 }
 
 void CostCalculation::connectEvaluator() {
-    const auto source = [](auto answer) {
-        ArgumentSource s;
-        s.value = [answer](std::optional<double>) { return answer(); };
-        return s;
-    };
-    m_evaluator.setArgumentSource(1, source([this] { return optionalText(m_a); }));
-    m_evaluator.setArgumentSource(2, source([this] { return optionalText(m_b); }));
-    m_evaluator.setArgumentSource(3,
-                                  source([this] { return optionalNumber(m_fields.quantity()); }));
-    m_evaluator.setArgumentSource(
-        4, source([this] { return optionalNumber(m_fields.indexCoefficient()); }));
-    m_evaluator.setArgumentSource(5, source([this] {
-                                      return m_bPresent ? ArgumentValue{1.0}
-                                                        : optionalNumber(m_fields.quantity());
-                                  }));
-    m_evaluator.setArgumentSource(
-        6, source([this] { return optionalNumber(m_fields.contractCoefficient()); }));
+    for (int k = 1; k <= static_cast<int>(m_arguments.size()); ++k) {
+        ArgumentSource source;
+        source.variable = &m_arguments[static_cast<std::size_t>(k - 1)];
+        m_evaluator.setArgumentSource(k, std::move(source));
+    }
 
     m_evaluator.setResultReceiver([this](double value) {
         const double cost = roundToStep(value, kCostStep);
@@ -69,14 +57,16 @@ void CostCalculation::lookUp(long long section, long long item) {
         m_b = std::move(pair.b);
         m_bPresent = isCoefficientPresent(m_b ? std::string_view(*m_b) : std::string_view());
         m_unitLabel = m_book->quantityUnit(section, item);
-        return;
+    } else {
+        CoefficientPair pair = lookupCoefficients(m_coefficients, section, item);
+        m_a = std::move(pair.a);
+        m_b = std::move(pair.b);
+        const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
+        m_bPresent = isCoefficientPresent(bText);
+        m_unitLabel = quantityUnitLabel(section, bText);
     }
-    CoefficientPair pair = lookupCoefficients(m_coefficients, section, item);
-    m_a = std::move(pair.a);
-    m_b = std::move(pair.b);
-    const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
-    m_bPresent = isCoefficientPresent(bText);
-    m_unitLabel = quantityUnitLabel(section, bText);
+    m_arguments[0] = textNumberOrZero(m_a);
+    m_arguments[1] = textNumberOrZero(m_b);
 }
 
 void CostCalculation::buildFormulaLine() {
@@ -91,6 +81,18 @@ void CostCalculation::buildFormulaLine() {
 }
 
 bool CostCalculation::calculate() {
+    try {
+        const std::optional<double> quantity = m_fields.quantity();
+        m_arguments[2] = numberOrZero(quantity);
+        m_arguments[3] = numberOrZero(m_fields.indexCoefficient());
+        m_arguments[4] = m_bPresent ? 1.0 : numberOrZero(quantity);
+        m_arguments[5] = numberOrZero(m_fields.contractCoefficient());
+    } catch (...) {
+        // A field that cannot give its number fails the calculation like a source of the
+        // evaluator that throws.
+        reportInputError();
+        return false;
+    }
     m_resultRejected = false;
     m_evaluator.evaluate();
     return !m_evaluator.lastFailed() && !m_resultRejected;

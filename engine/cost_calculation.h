@@ -6,6 +6,7 @@
 #include "pricebook/coefficients.h"
 #include "pricebook/reference_book.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,15 +56,16 @@ public:
     const ReferenceBook* book() const { return m_book; }
 
     // Updates a, b, "b present" and the quantity unit label from item `item` of section
-    // `section` (0-based) of the book in use. Outside the book a and b have no value.
+    // `section` (0-based) of the book in use. Outside the book a and b have no value. a and b are
+    // read as numbers here, once per item.
     void lookUp(long long section, long long item);
 
     // Fills the formula line template from a, b and the current fields.
     void buildFormulaLine();
 
-    // Evaluates the cost once. On success the pending cost becomes the value rounded to
-    // 0.00001 and true is returned; on failure (a result too large to round counts as one)
-    // the input-error message is shown, the pending cost stays as it was and false is
+    // Reads the fields and evaluates the cost once. On success the pending cost becomes the value
+    // rounded to 0.00001 and true is returned; on failure (a result too large to round counts as
+    // one) the input-error message is shown, the pending cost stays as it was and false is
     // returned.
     bool calculate();
 
@@ -89,6 +91,10 @@ private:
 
     std::optional<std::string> m_a;
     std::optional<std::string> m_b;
+    // What "%1" ... "%6" read: the evaluator reads them in place, which is what makes the
+    // calculation cheap (cost/program). a and b as the evaluator reads a text answer, set by
+    // lookUp; the fields' numbers, set by calculate. No value reads as 0, like an empty answer.
+    std::array<double, 6> m_arguments{};
     bool m_bPresent = false;
     std::string m_unitLabel{kUnitPerObject};
     double m_pendingCost = 0.0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vertix {
 namespace {
 
@@ -136,6 +138,78 @@ TEST(CostCalculation, RoundsTheCostToTheNearestStep) {
         ASSERT_TRUE(cost.calculate());
         EXPECT_EQ(cost.pendingCost(), c.expected) << c.value;
     }
+}
+
+// a and b are texts of the price book, read as the formula evaluator reads a text answer: the
+// point is always ".", other characters are skipped, an empty or letter-only text reads 0.
+TEST(CostCalculation, ReadsTheCoefficientTextsAsTheEvaluatorReadsTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::optional<std::string_view> cost; // none: the calculation fails
+    };
+    // q = 2, I = K = 1: the cost is (a + b * 2) * M, M = 1 with b present, 2 without.
+    const Case cases[] = {
+        {"0,5", "0", "10"},
+        {"1.5", "0,25", "51.5"},
+        {"", "2", "4"},
+        {"abc", "", "0"},
+        {"-1.5e2", "0", "-300"},
+        {"1 234", "0", "2468"},
+        {"2.5.1", "0", "5"},
+        {"3", "-1", "2"},
+        {"0", "1e-2", "0.02"},
+        {"1e999", "0", std::nullopt},
+        {"1", "1e999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TextTable one('=');
+        for (int i = 0; i < 36; ++i)
+            one.addColumn("c", 150, Alignment::Left);
+        one.addRow({"7", "0"});
+        one.addRow({c.a, c.b});
+        FakeFields fields;
+        fields.q = 2;
+        fields.index = 1;
+        MessageLog log;
+        CostCalculation cost(one, fields, log.handler());
+        // The item looked up last is the one calculated, whatever came before it.
+        cost.lookUp(0, 0);
+        ASSERT_TRUE(cost.calculate());
+        cost.lookUp(0, 1);
+        const std::string label = std::string(c.a) + "|" + c.b;
+        if (c.cost) {
+            EXPECT_TRUE(cost.calculate()) << label;
+            EXPECT_EQ(numberToText(cost.pendingCost()), *c.cost) << label;
+            EXPECT_TRUE(log.shown.empty()) << label;
+        } else {
+            EXPECT_FALSE(cost.calculate()) << label;
+            EXPECT_EQ(numberToText(cost.pendingCost()), "14") << label;
+            EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()}) << label;
+        }
+    }
+}
+
+// A field that throws instead of giving its number fails the calculation; nothing escapes.
+TEST(CostCalculation, FieldThatThrowsIsAnInputError) {
+    struct ThrowingFields : FakeFields {
+        bool broken = false;
+        std::optional<double> indexCoefficient() const override {
+            if (broken)
+                throw std::runtime_error("unreadable");
+            return index;
+        }
+    };
+    const TextTable matrix = test::coefficientFixture();
+    ThrowingFields fields;
+    MessageLog log;
+    CostCalculation cost(matrix, fields, log.handler());
+    cost.lookUp(0, 0);
+    ASSERT_TRUE(cost.calculate());
+    fields.broken = true;
+    EXPECT_FALSE(cost.calculate());
+    EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()});
+    EXPECT_EQ(cost.pendingCost(), 34.59006);
 }
 
 TEST(CostCalculation, ReadsTheFieldsWhenItRunsNotBefore) {
