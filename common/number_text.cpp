@@ -205,14 +205,4 @@ std::int32_t textToInt(std::string_view text) {
     return static_cast<std::int32_t>(value < lo ? lo : (value > hi ? hi : value));
 }
 
-double roundHalfEven(double value) {
-    // nearbyint follows the rounding mode, which the program never changes from
-    // round-to-nearest-even.
-    return std::nearbyint(value);
-}
-
-double roundToStep(double value, double step) {
-    return step * roundHalfEven(value / step);
-}
-
 } // namespace vertix

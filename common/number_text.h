@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,8 +36,19 @@ std::int64_t textToInt64(std::string_view text);
 // The same reading into 64 bits, with no value when the digits do not fit.
 std::optional<std::int64_t> textToExactInt64(std::string_view text);
 
-// The nearest integer, a tie going to the even one.
-double roundHalfEven(double value);
+// The nearest integer, a tie going to the even one; -0.0 for a negative value that rounds to 0.
+// In line, without a library call, because the cost rounds through it on every calculation
+// (cost/program).
+inline double roundHalfEven(double value) {
+    // Below 2^52 the sum with 2^52 has no fraction bits, so the addition itself rounds, to
+    // nearest with ties to even (the mode the program never changes); from 2^52 up, and for
+    // infinities and NaN, the value is its own.
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < kTwoTo52))
+        return value;
+    return std::copysign((magnitude + kTwoTo52) - kTwoTo52, value);
+}
 
 // Whether a value lies within the 32-bit integer range, so that a whole one converts to
 // std::int32_t exactly; NaN does not.
@@ -45,6 +57,8 @@ constexpr bool fitsInt32(double value) {
 }
 
 // step times the quotient value / step brought to the nearest integer (ties to even).
-double roundToStep(double value, double step);
+inline double roundToStep(double value, double step) {
+    return step * roundHalfEven(value / step);
+}
 
 } // namespace vertix
