@@ -195,5 +195,38 @@ TEST(Rounding, GoesToTheNearestStepTiesToEven) {
     EXPECT_EQ(roundToStep(0.375, 0.25), 0.5);
 }
 
+// The whole range rounds like std::nearbyint in the default mode, to the bit: the sign of a
+// zero result, the last doubles with a fraction, whole values beyond, infinities and NaN.
+TEST(Rounding, MatchesNearbyintAtTheEdges) {
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double values[] = {
+        -0.4,
+        -0.5,
+        -0.0,
+        0.0,
+        0.5,
+        1.5,
+        -1.5,
+        0.49999999999999994,
+        kTwoTo52 - 0.5,
+        kTwoTo52 - 1.5,
+        -(kTwoTo52 - 0.5),
+        kTwoTo52,
+        kTwoTo52 + 1,
+        2 * kTwoTo52 + 2,
+        1e300,
+        std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+    };
+    for (const double value : values) {
+        const double expected = std::nearbyint(value);
+        EXPECT_EQ(roundHalfEven(value), expected) << value;
+        EXPECT_EQ(std::signbit(roundHalfEven(value)), std::signbit(expected)) << value;
+    }
+    EXPECT_TRUE(std::isnan(roundHalfEven(std::numeric_limits<double>::quiet_NaN())));
+}
+
 } // namespace
 } // namespace vertix
