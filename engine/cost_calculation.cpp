@@ -35,19 +35,6 @@ void CostCalculation::connectEvaluator() {
         source.variable = &m_arguments[static_cast<std::size_t>(k - 1)];
         m_evaluator.setArgumentSource(k, std::move(source));
     }
-
-    m_evaluator.setResultReceiver([this](double value) {
-        const double cost = roundToStep(value, kCostStep);
-        // A result beyond about 1e303 overflows the rounding and would show as "inf": it is a
-        // calculation failure like any other.
-        if (!std::isfinite(cost)) {
-            m_resultRejected = true;
-            reportInputError();
-            return;
-        }
-        m_pendingCost = cost;
-    });
-    m_evaluator.setErrorReceiver([this](int) { reportInputError(); });
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
@@ -93,9 +80,22 @@ bool CostCalculation::calculate() {
         reportInputError();
         return false;
     }
-    m_resultRejected = false;
+    // The outcome is taken from the evaluator rather than through its receivers, which would
+    // cost a call each (cost/program).
     m_evaluator.evaluate();
-    return !m_evaluator.lastFailed() && !m_resultRejected;
+    if (m_evaluator.lastFailed()) {
+        reportInputError();
+        return false;
+    }
+    const double cost = roundToStep(m_evaluator.lastResult(), kCostStep);
+    // A result beyond about 1e303 overflows the rounding and would show as "inf": it is a
+    // calculation failure like any other.
+    if (!std::isfinite(cost)) {
+        reportInputError();
+        return false;
+    }
+    m_pendingCost = cost;
+    return true;
 }
 
 void CostCalculation::reportInputError() const {

@@ -98,7 +98,6 @@ private:
     bool m_bPresent = false;
     std::string m_unitLabel{kUnitPerObject};
     double m_pendingCost = 0.0;
-    bool m_resultRejected = false;
     std::string m_formulaLine;
 };
 
