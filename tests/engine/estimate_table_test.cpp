@@ -498,10 +498,12 @@ TEST(EstimateTable, LazyNumbersAndSumsReadAsEagerOnes) {
         ShownLog log;
         log.estimator = &estimator;
         std::vector<double> refreshed;
-        estimator.setNotifications({nullptr, [&](double sum) {
+        estimator.setNotifications({nullptr,
+                                    [&](double sum) {
                                         refreshed.push_back(sum);
                                         log.note("refresh");
-                                    }});
+                                    },
+                                    nullptr});
         estimator.setChangeListener(&log);
         EagerEstimate eager(TextTable{';'});
         std::mt19937 random(17 + static_cast<unsigned>(columns));
