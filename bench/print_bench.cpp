@@ -5,9 +5,9 @@
 #include "documents/estimate_sheet.h"
 #include "documents/estimate_typesetting.h"
 #include "priced_estimate.h"
+#include "quiet_platform.h"
 #include "ui/estimate_painter.h"
 #include "ui/estimate_printing.h"
-#include "ui/platform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,25 +21,6 @@
 using namespace vertix;
 
 namespace {
-
-// Says nothing and answers nothing; an export that fails stops the benchmark.
-class SilentPlatform final : public Platform {
-public:
-    void showMessage(QWidget*, const QString& text, const QString&) override {
-        qFatal("export failed: %s", qPrintable(text));
-    }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    void showPrintPreview(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override {}
-    void openFile(const QString&) override {}
-    void openUrl(const QUrl&) override {}
-};
 
 // Rows whose item texts take two or three lines and whose formulas wrap, as real ones do.
 EstimateSheet longSheet(std::size_t rows) {
@@ -60,7 +41,8 @@ void BM_ExportPdf(benchmark::State& state) {
     const EstimateSheet sheet = longSheet(static_cast<std::size_t>(state.range(0)));
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Смета.pdf"));
-    SilentPlatform platform;
+    bench::QuietPlatform platform; // an export that fails stops the benchmark
+    platform.failOnMessage = true;
     EstimatePrinting printing(platform, nullptr, [&sheet] { return sheet; });
     for (auto _ : state)
         if (!printing.exportPdfTo(file))

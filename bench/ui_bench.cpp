@@ -12,11 +12,11 @@
 #include "engine/estimate_table.h"
 #include "engine/estimator.h"
 #include "pricebook/price_book.h"
+#include "quiet_platform.h"
 #include "ui/app_start.h"
 #include "ui/input_panel.h"
 #include "ui/main_menu.h"
 #include "ui/main_window.h"
-#include "ui/platform.h"
 #include "ui/table_buttons_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -54,24 +54,6 @@ double peakMiB() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-// Answers the open dialog with a fixed file and stays silent otherwise.
-class BenchPlatform final : public Platform {
-public:
-    QString openAnswer;
-    void showMessage(QWidget*, const QString&, const QString&) override {}
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override {
-        return openAnswer;
-    }
-    std::optional<QString> chooseFileToSave(QWidget*, const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    void showPrintPreview(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override {}
-    void openFile(const QString&) override {}
-    void openUrl(const QUrl&) override {}
-};
 
 // Ends a local event loop when the watched window receives its first paint event; the frame
 // being painted is finished before the loop returns.
@@ -117,7 +99,7 @@ void BM_FirstPaintWarm_EmptyWindow(benchmark::State& state) {
 }
 
 void BM_FirstPaintWarm_MainWindow(benchmark::State& state) {
-    BenchPlatform platform;
+    bench::QuietPlatform platform;
     startUntilFirstPaint(state, [&] { return std::make_unique<MainWindow>(platform); });
 }
 
@@ -126,7 +108,7 @@ constexpr const char* kChildOption = "--start-child=";
 // The child: start like the program does, build the window, leave on its first paint.
 int startChild(int argc, char** argv, const std::string& which) {
     QApplication app(argc, argv);
-    BenchPlatform platform;
+    bench::QuietPlatform platform;
     std::unique_ptr<QWidget> window;
     if (which == "main") {
         applyLook(app); // as the program starts
@@ -214,7 +196,7 @@ void BM_AddRow_ThroughWindow(benchmark::State& state) {
         const std::string bytes = longEstimateFile(static_cast<std::size_t>(state.range(0)));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
-    BenchPlatform platform;
+    bench::QuietPlatform platform;
     platform.openAnswer = folder.filePath("Vertix.vtx");
     MainWindow window(platform);
     window.show();

@@ -3,6 +3,7 @@
 #include "common/cp1251.h"
 #include "common/text_table.h"
 #include "engine/cost_calculation.h"
+#include "engine/estimate_table.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,23 @@ struct MessageLog {
         return [this](std::string_view message, std::string_view caption) {
             shown.push_back(std::string(caption) + "|" + std::string(message));
         };
+    }
+};
+
+// Records the grid's view of the changes; a test may add its own events to the same log.
+struct ChangeLog : EstimateChangeListener {
+    std::vector<std::string> events;
+    void rowAboutToBeAppended(std::size_t i) override { add("about to append", i); }
+    void rowAppended(std::size_t i) override { add("appended", i); }
+    void rowAboutToBeRemoved(std::size_t i) override { add("about to remove", i); }
+    void rowRemoved(std::size_t i) override { add("removed", i); }
+    void allAboutToBeReplaced() override { events.push_back("about to replace"); }
+    void allReplaced() override { events.push_back("replaced"); }
+    void numbersChanged(std::size_t first, std::size_t last) override {
+        events.push_back("numbers " + std::to_string(first) + "-" + std::to_string(last));
+    }
+    void add(const char* what, std::size_t i) {
+        events.push_back(what + (" " + std::to_string(i)));
     }
 };
 

@@ -22,23 +22,6 @@ using test::MessageLog;
 const std::string_view kFirstItem =
     "1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7"_w;
 
-// Records the grid's view of the changes.
-struct ListenerLog : EstimateChangeListener {
-    std::vector<std::string> events;
-    void rowAboutToBeAppended(std::size_t i) override { add("about to append", i); }
-    void rowAppended(std::size_t i) override { add("appended", i); }
-    void rowAboutToBeRemoved(std::size_t i) override { add("about to remove", i); }
-    void rowRemoved(std::size_t i) override { add("removed", i); }
-    void allAboutToBeReplaced() override { events.push_back("about to replace"); }
-    void allReplaced() override { events.push_back("replaced"); }
-    void numbersChanged(std::size_t first, std::size_t last) override {
-        events.push_back("numbers " + std::to_string(first) + "-" + std::to_string(last));
-    }
-    void add(const char* what, std::size_t i) {
-        events.push_back(what + (" " + std::to_string(i)));
-    }
-};
-
 // The estimator on the fixture matrix, every notification it sends recorded.
 struct Estimate {
     TextTable matrix = test::coefficientFixture();
@@ -178,7 +161,7 @@ TEST(EstimateTable, DeleteTheMiddleRowRenumbersAndRecomputes) {
     e.addItem(0, 0, 1, "first");  // 34.59006
     e.addItem(0, 1, 2, "second"); // 44.4066
     e.addItem(0, 0, 2, "third");  // 69.18012
-    ListenerLog listener;
+    test::ChangeLog listener;
     e.estimator.setChangeListener(&listener);
 
     e.estimator.remove(1);
@@ -213,7 +196,7 @@ TextTable loadedRows(const std::vector<std::string>& rows) {
 
 TEST(EstimateTable, LoadedRowsKeepTheirNumbersUntilTheNextAdd) {
     Estimate e;
-    ListenerLog listener;
+    test::ChangeLog listener;
     e.estimator.setChangeListener(&listener);
     e.estimator.replaceAll(loadedRows({"7;x;1;f;1.5", "9;y;2;g;2,5"}));
 
@@ -269,7 +252,7 @@ TEST(EstimateTable, LoadWithoutColumnsKeepsTheStandardFive) {
 
 TEST(EstimateTable, AddAppendsWithoutResettingTheGrid) {
     Estimate e;
-    ListenerLog listener;
+    test::ChangeLog listener;
     e.estimator.setChangeListener(&listener);
     ASSERT_TRUE(e.estimator.add());
     ASSERT_TRUE(e.estimator.add());

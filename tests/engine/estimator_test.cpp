@@ -15,23 +15,6 @@
 namespace vertix {
 namespace {
 
-// The grid's changes and the estimator's notifications in one log, in the order they came.
-struct OrderLog : EstimateChangeListener {
-    std::vector<std::string> events;
-    void rowAboutToBeAppended(std::size_t i) override { add("about to append", i); }
-    void rowAppended(std::size_t i) override { add("appended", i); }
-    void rowAboutToBeRemoved(std::size_t i) override { add("about to remove", i); }
-    void rowRemoved(std::size_t i) override { add("removed", i); }
-    void allAboutToBeReplaced() override { events.push_back("about to replace"); }
-    void allReplaced() override { events.push_back("replaced"); }
-    void numbersChanged(std::size_t first, std::size_t last) override {
-        events.push_back("numbers " + std::to_string(first) + "-" + std::to_string(last));
-    }
-    void add(const char* what, std::size_t i) {
-        events.push_back(what + (" " + std::to_string(i)));
-    }
-};
-
 TEST(Estimator, StartsOnTheFirstStageWithNothingPublished) {
     const TextTable matrix = test::coefficientFixture();
     const Estimator e(matrix);
@@ -86,7 +69,7 @@ TEST(Estimator, EachCommandNotifiesInTheProgramsOrder) {
     };
     const TextTable matrix = test::coefficientFixture();
     for (const Case& c : cases) {
-        OrderLog log;
+        test::ChangeLog log; // the estimator's notifications join the grid's changes
         std::string lastLine;
         Estimator e(matrix);
         e.chooseItem(0, 0, "item");
