@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,7 +111,11 @@ void DesktopDialogsTest::saveDialogIsRussianAndAsksNothingItself() {
             if (!button->text().isEmpty())
                 labels.append(button->text());
         watch.start();
-        dialog->selectFile(existing);
+        // Typed into the name field as the user does: selectFile() leaves the field alone
+        // once it has the focus, and when the dialog takes the focus depends on timing.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QFileInfo(existing).fileName());
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept, as its button
     });
     QtPlatform platform;
