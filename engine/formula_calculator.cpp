@@ -75,8 +75,10 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 
 // With variables only, a value that is not finite is a calculation that has failed, and it goes
 // on until the evaluation ends or asks anything: "*" and "+" keep it one, and so does this, for
-// the operators that could turn it finite (1 / inf is 0, inf > 1 is 1).
-[[gnu::noinline]] double applyOtherKeepingFailure(BinaryOperator op, double left, double right) {
+// the operators that could turn it finite (1 / inf is 0, inf > 1 is 1). In line, like the
+// operators themselves (decimalConstants, comparisonsAndLogic).
+[[gnu::always_inline]] inline double applyOtherKeepingFailure(BinaryOperator op, double left,
+                                                              double right) {
     if (!std::isfinite(left) || !std::isfinite(right))
         return std::numeric_limits<double>::quiet_NaN();
     return applyOperator(op, left, right);
@@ -213,8 +215,8 @@ constexpr Step checked(double value, const char* p) {
     return std::isfinite(value) ? Step{value, p, Next::Operand} : calculationError(p);
 }
 
-// The operator at a comparison or a name after an operand: its level (kEndLevel when the name
-// is not an operator) and where its right operand starts.
+// The operator at a name after an operand: its level (kEndLevel when the name is not an
+// operator) and where its right operand starts.
 struct OperatorAhead {
     BinaryOperator op;
     std::uint8_t level;
@@ -232,27 +234,38 @@ constexpr std::array<std::array<BinaryOperator, 2>, 256> comparisonsByBytes() {
 }
 constexpr std::array<std::array<BinaryOperator, 2>, 256> kComparisonsByBytes = comparisonsByBytes();
 
-// The identifier that starts at p.
-std::string_view identifierAt(const char* p) {
+// The identifier that starts at p: where it ends, and the name of the language it spells, or
+// nullptr. Its bytes are folded into the name's key as they are read, with the bit that tells
+// "a" from "A" set (see formulaNameOfKey), so that a name costs one pass over its bytes
+// (functions, nestedFunctions, comparisonsAndLogic).
+struct NameAt {
+    const FormulaName* name;
+    const char* end;
+};
+
+[[gnu::always_inline]] inline NameAt nameAt(const char* p) {
+    constexpr int kKeyBits = 64;
+    std::uint64_t key = 0;
     const char* end = p;
-    while (detail::kIdentifierBytes[static_cast<unsigned char>(*end)])
-        ++end;
-    return {p, static_cast<std::size_t>(end - p)};
+    for (int shift = 0; detail::kIdentifierBytes[static_cast<unsigned char>(*end)];
+         shift += 8, ++end) {
+        if (shift == kKeyBits) [[unlikely]] { // longer than any name
+            while (detail::kIdentifierBytes[static_cast<unsigned char>(*end)])
+                ++end;
+            return {nullptr, end};
+        }
+        key |= std::uint64_t{static_cast<unsigned char>(*end) | 0x20u} << shift;
+    }
+    return {formulaNameOfKey(key), end};
 }
 
-// At a comparison or a name after an operand: the comparison ("<=" and ">=" written together)
-// or the operator the name spells ("div", "mod", "and", "or", "xor"), or none, at kEndLevel.
-[[gnu::noinline]] OperatorAhead operatorAhead(const char* p, std::uint8_t ahead) {
-    if (ahead == kComparisonAhead) {
-        const auto byte = static_cast<unsigned char>(*p);
-        const bool withEquals = p[1] == '=' && kComparisonsByBytes[byte][1] != BinaryOperator::None;
-        return {kComparisonsByBytes[byte][withEquals], kComparisonLevel, p + 1 + withEquals};
-    }
-    const std::string_view identifier = identifierAt(p);
-    const FormulaName* name = findFormulaName(identifier);
-    if (name == nullptr || name->kind != FormulaName::Kind::Operator)
+// At a name after an operand: the operator it spells ("div", "mod", "and", "or", "xor"), or
+// none, at kEndLevel.
+[[gnu::noinline]] OperatorAhead namedOperatorAhead(const char* p) {
+    const NameAt at = nameAt(p);
+    if (at.name == nullptr || at.name->kind != FormulaName::Kind::Operator)
         return {BinaryOperator::None, kEndLevel, p};
-    return {name->op, stackLevel(levelOf(name->op)), p + identifier.size()};
+    return {at.name->op, stackLevel(levelOf(at.name->op)), at.end};
 }
 
 // A number that is not a plain integer: real, hexadecimal or malformed.
@@ -269,21 +282,6 @@ Step number(const char* p, std::string& scratch) {
     default:
         return syntaxError(p); // ".", "2e", "$", "0x"
     }
-}
-
-// A constant, or the name of a function with its "(" (the frame is filled in).
-Step named(const char* p, FormulaCalculator::Frame& frame) {
-    const std::string_view identifier = identifierAt(p);
-    const FormulaName* name = findFormulaName(identifier);
-    p = skipBlanks(p + identifier.size());
-    if (name == nullptr || name->kind == FormulaName::Kind::Operator)
-        return syntaxError(p);
-    if (name->kind == FormulaName::Kind::Constant)
-        return {name->constant, p, Next::Operand};
-    if (*p != '(')
-        return syntaxError(p);
-    frame = {FormulaCalculator::FrameKind::Function, 0, name->function, nullptr, {0.0, 0.0}};
-    return {0.0, skipBlanks(p + 1), Next::Frame};
 }
 
 // The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
@@ -341,7 +339,7 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
     return syntaxError(p);
 }
 
-// Every operand but a plain integer, a bracket and a plain "%k" of one digit: numbers, names,
+// Every operand but a plain integer, a bracket, a name and a plain "%k" of one digit: numbers,
 // argument references, and whatever is not an operand at all.
 [[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments,
                                     FormulaCalculator::Frame& frame, std::string& scratch) {
@@ -351,8 +349,6 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
     case ByteClass::Zero:
     case ByteClass::Hex:
         return number(p, scratch);
-    case ByteClass::Letter:
-        return named(p, frame);
     case ByteClass::Delimiter:
         if (*p == '%')
             return argumentReference(p, arguments, frame);
@@ -367,37 +363,12 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
     return syntaxError(p); // the end, an operator, a comparison, a stray byte
 }
 
-// At the end of the operand list of a function call or an argument form, all of its operators
-// applied: `value` is its last argument or index, p at the byte that ended it. A "," goes on
-// with the next one; anything else closes the frame.
-[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame,
-                                 double angleFactor) {
+// At the end of the operand list of an argument form, all of its operators applied: `value` is
+// its last index or parameter, p at the byte that ended it. A "," goes on with the next one;
+// anything else closes the frame.
+[[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame) {
     using Kind = FormulaCalculator::FrameKind;
     switch (frame.kind) {
-    case Kind::Function: {
-        // The arity is checked here: a surplus argument is refused as soon as its "," is read, a
-        // missing one at ")". Functions of any number of arguments are folded pairwise, so no
-        // list of arguments is kept.
-        const FormulaFunction& function = *frame.function;
-        const bool more = *p == ',';
-        if (more && frame.count + 1 == function.maxArguments)
-            return syntaxError(p);
-        if (frame.count == 0) {
-            frame.arguments[0] = value;
-            frame.count = 1;
-        } else if (function.maxArguments == kUnboundedArguments) {
-            frame.arguments[1] = value;
-            frame.arguments[0] = function.apply(frame.arguments, 2, angleFactor);
-        } else {
-            frame.arguments[frame.count++] = value;
-        }
-        if (more)
-            return {0.0, skipBlanks(p + 1), Next::SignedOperand};
-        if (frame.count < function.minArguments || *p != ')')
-            return syntaxError(p);
-        return checked(function.apply(frame.arguments, frame.count, angleFactor),
-                       skipBlanks(p + 1));
-    }
     case Kind::ArgumentCall: {
         // "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
         if (*p != ')')
@@ -441,6 +412,7 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
     }
     case Kind::Whole:
     case Kind::Bracket:
+    case Kind::Function:
         break;
     }
     return syntaxError(p);
@@ -585,6 +557,31 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::prefixSign(Readin
     return endBeforeOperator<kVariablesOnly>(r);
 }
 
+// At a letter where an operand should stand: a constant into r.value, or the name of a function
+// with its "(", whose frame is opened (an operand follows); any other name is a syntax error.
+// In line, like the call's end (functions, nestedFunctions).
+FormulaCalculator::Named FormulaCalculator::namedOperand(Reading& r) {
+    const NameAt at = nameAt(r.p);
+    const FormulaName* name = at.name;
+    const char* p = skipBlanks(at.end);
+    if (name == nullptr) [[unlikely]]
+        return Named::Invalid;
+    if (name->kind == FormulaName::Kind::Function && *p == '(') [[likely]] {
+        if (!openFrame(r)) [[unlikely]]
+            return Named::Invalid;
+        r.frame->kind = FrameKind::Function;
+        r.frame->count = 0;
+        r.frame->function = name->function;
+        r.p = skipBlanks(p + 1);
+        return Named::Call;
+    }
+    if (name->kind != FormulaName::Kind::Constant)
+        return Named::Invalid;
+    r.value = name->constant;
+    r.p = p;
+    return Named::Constant;
+}
+
 // An operand into r.value, with r.p after it and the blanks after it, once the frames of any
 // brackets, calls and prefix signs before it are open.
 template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Reading& r) {
@@ -614,6 +611,12 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
                 r.p = end;
                 return FormulaError::None;
             }
+        } else if (detail::kByteClasses[static_cast<unsigned char>(*p)] ==
+                   detail::ByteClass::Letter) {
+            const Named named = namedOperand(r);
+            if (named == Named::Call) [[likely]]
+                continue;
+            return named == Named::Constant ? FormulaError::None : FormulaError::Syntax;
         }
 
         // frame[1] is filled in only when a frame opens; there is one to spare beyond the
@@ -683,9 +686,17 @@ FormulaCalculator::Follower FormulaCalculator::readFollower(Reading& r) {
             r.p = skipBlanks(r.p + 1);
             continue;
         }
-        // A comparison or a name: the operator found there, out of line, so that the loop
-        // stays small (cost/ours).
-        const OperatorAhead ahead = operatorAhead(r.p, level);
+        if (level == kComparisonAhead) {
+            // "<=" and ">=" written together (comparisonsAndLogic).
+            const auto byte = static_cast<unsigned char>(*r.p);
+            const bool withEquals =
+                r.p[1] == '=' && kComparisonsByBytes[byte][1] != BinaryOperator::None;
+            r.p += withEquals;
+            return {kComparisonsByBytes[byte][withEquals], kComparisonLevel};
+        }
+        // A name: the operator found there, out of line, so that the loop stays small
+        // (cost/ours).
+        const OperatorAhead ahead = namedOperatorAhead(r.p);
         if (ahead.level != kEndLevel)
             r.p = ahead.cursor - 1;
         return {ahead.op, ahead.level};
@@ -740,13 +751,15 @@ template <bool kVariablesOnly> FormulaCalculator::Closed FormulaCalculator::clos
     // operators still waiting keep their failure until they are applied, and a function asks
     // nothing, so its argument alone is checked (nestedFunctions). A source asked must see
     // nothing left to fail before.
-    if constexpr (kVariablesOnly) {
-        const bool failed = r.frame->kind == FrameKind::Function ? !std::isfinite(r.value)
-                                                                 : anyNotFinite(r.top, r.value);
-        if (failed) [[unlikely]]
+    if (r.frame->kind == FrameKind::Function) [[likely]] {
+        if (kVariablesOnly && !std::isfinite(r.value)) [[unlikely]]
             return Closed::CalculationError;
+        return endOfCall(r);
     }
-    const Step step = endOfList(r.p, r.value, *r.frame, m_angleFactor);
+    if constexpr (kVariablesOnly)
+        if (anyNotFinite(r.top, r.value)) [[unlikely]]
+            return Closed::CalculationError;
+    const Step step = endOfList(r.p, r.value, *r.frame);
     r.p = step.cursor;
     switch (step.next) {
     case Next::Operand:
@@ -761,6 +774,42 @@ template <bool kVariablesOnly> FormulaCalculator::Closed FormulaCalculator::clos
     default:
         return Closed::SyntaxError;
     }
+}
+
+// At the end of an argument of a function call, its operators applied: a "," goes on with the
+// next argument, a ")" calls the function. The arity is checked here: a surplus argument is
+// refused as soon as its "," is read, a missing one at ")". Functions of any number of
+// arguments are folded pairwise, so no list of arguments is kept. In line (functions,
+// nestedFunctions).
+FormulaCalculator::Closed FormulaCalculator::endOfCall(Reading& r) const {
+    Frame& frame = *r.frame;
+    const FormulaFunction& function = *frame.function;
+    const bool more = *r.p == ',';
+    if (more && frame.count + 1 == function.maxArguments) [[unlikely]]
+        return Closed::SyntaxError;
+    if (frame.count == 0) [[likely]] {
+        frame.arguments[0] = r.value;
+        frame.count = 1;
+    } else if (function.maxArguments == kUnboundedArguments) {
+        frame.arguments[1] = r.value;
+        frame.arguments[0] = function.apply(frame.arguments, 2, m_angleFactor);
+    } else {
+        frame.arguments[frame.count++] = r.value;
+    }
+    if (more) {
+        r.p = skipBlanks(r.p + 1);
+        return Closed::NextArgument;
+    }
+    if (frame.count < function.minArguments || *r.p != ')') [[unlikely]]
+        return Closed::SyntaxError;
+    const double result = function.apply(frame.arguments, frame.count, m_angleFactor);
+    if (!std::isfinite(result)) [[unlikely]]
+        return Closed::CalculationError;
+    r.value = result;
+    r.p = skipBlanks(r.p + 1);
+    --r.frame;
+    --r.top;
+    return Closed::Operand;
 }
 
 // The outcome of an evaluation that met `error`. With variables only, a calculation that failed

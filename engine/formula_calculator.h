@@ -142,6 +142,9 @@ private:
     template <bool kVariablesOnly>
     [[gnu::aligned(64)]] FormulaOutcome runWith(std::uint32_t evaluation, double lastResult);
 
+    // What reading a name where an operand should stand gave.
+    enum class Named : std::uint8_t { Constant, Call, Invalid };
+
     // What reading a plain "%k" in the loop gave.
     enum class Took : std::uint8_t { Nothing, Operand, Failed };
 
@@ -151,11 +154,13 @@ private:
     template <bool kVariablesOnly> [[gnu::always_inline]] inline Took plainReference(Reading& r);
     template <bool kVariablesOnly>
     [[gnu::always_inline]] inline FormulaError prefixSign(Reading& r);
+    [[gnu::always_inline]] static inline Named namedOperand(Reading& r);
     [[gnu::always_inline]] static inline bool openFrame(Reading& r);
     [[gnu::always_inline]] static inline Follower readFollower(Reading& r);
     template <bool kVariablesOnly>
     [[gnu::always_inline]] static inline bool applyWaiting(Reading& r, std::uint8_t level);
     template <bool kVariablesOnly> [[gnu::always_inline]] inline Closed closeFrame(Reading& r);
+    [[gnu::always_inline]] inline Closed endOfCall(Reading& r) const;
     // A copy: a Reading whose address escapes would be kept in memory rather than registers.
     template <bool kVariablesOnly>
     [[gnu::noinline, gnu::cold]] FormulaError endBeforeOperator(Reading r);

@@ -172,7 +172,8 @@ static_assert(kFunctions.size() == 30);
 
 // The names as a hash table with no two names in one slot: a name's slot is the top bits of
 // its key times the first odd multiplier that spreads them all apart.
-constexpr int kNameSlotBits = 7;
+using detail::FormulaNameSlot;
+using detail::kNameSlotBits;
 constexpr std::size_t kNameSlots = std::size_t{1} << kNameSlotBits;
 
 constexpr std::size_t nameSlot(std::uint64_t key, std::uint64_t multiplier) {
@@ -198,6 +199,18 @@ constexpr std::array<FormulaName, kNameCount> allNames() {
                               spelling.op};
     return names;
 }
+
+// The evaluation loop folds an identifier's bytes by setting the bit that tells "a" from "A",
+// which maps only A-Z onto a-z: a key it builds is a name's key only for that name written in
+// any case, as long as every name is spelt with a-z alone.
+constexpr bool namesSpeltWithLowerLettersAlone() {
+    for (const FormulaName& name : allNames())
+        for (const char c : name.name)
+            if (c < 'a' || c > 'z')
+                return false;
+    return true;
+}
+static_assert(namesSpeltWithLowerLettersAlone());
 
 constexpr std::array<std::uint64_t, kNameCount> nameKeys() {
     std::array<std::uint64_t, kNameCount> keys{};
@@ -230,22 +243,19 @@ constexpr std::uint64_t nameMultiplier() {
 }
 constexpr std::uint64_t kNameMultiplier = nameMultiplier();
 
-struct NameSlot {
-    std::uint64_t key = 0; // 0 for an empty slot: no name is empty
-    FormulaName name;
-};
-
-constexpr std::array<NameSlot, kNameSlots> nameTable() {
-    std::array<NameSlot, kNameSlots> table{};
+constexpr std::array<FormulaNameSlot, kNameSlots> nameTable() {
+    std::array<FormulaNameSlot, kNameSlots> table{};
     for (const FormulaName& name : allNames()) {
         const std::uint64_t key = formulaNameKey(name.name).bytes;
         table[nameSlot(key, kNameMultiplier)] = {key, name};
     }
     return table;
 }
-constexpr std::array<NameSlot, kNameSlots> kNameTable = nameTable();
 
 } // namespace
+
+constexpr std::array<FormulaNameSlot, kNameSlots> detail::kFormulaNameTable = nameTable();
+constexpr std::uint64_t detail::kFormulaNameMultiplier = kNameMultiplier;
 
 std::span<const FormulaFunction> formulaFunctions() {
     return kFunctions;
@@ -253,10 +263,7 @@ std::span<const FormulaFunction> formulaFunctions() {
 
 const FormulaName* findFormulaName(std::string_view identifier) {
     const FormulaNameKey key = formulaNameKey(identifier);
-    const NameSlot& slot = kNameTable[nameSlot(key.bytes, kNameMultiplier)];
-    if (key.tooLong || slot.key != key.bytes || key.bytes == 0)
-        return nullptr;
-    return &slot.name;
+    return key.tooLong ? nullptr : formulaNameOfKey(key.bytes);
 }
 
 } // namespace vertix

@@ -3,6 +3,8 @@
 #include "common/ascii.h"
 #include "engine/formula_operators.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -60,5 +62,25 @@ constexpr FormulaNameKey formulaNameKey(std::string_view identifier) {
 // formula's names are looked up on every evaluation (functions, nestedFunctions,
 // comparisonsAndLogic).
 const FormulaName* findFormulaName(std::string_view identifier);
+
+namespace detail {
+
+struct FormulaNameSlot {
+    std::uint64_t key = 0; // 0 for an empty slot: no name is empty
+    FormulaName name;
+};
+inline constexpr int kNameSlotBits = 7;
+extern const std::array<FormulaNameSlot, std::size_t{1} << kNameSlotBits> kFormulaNameTable;
+extern const std::uint64_t kFormulaNameMultiplier;
+
+} // namespace detail
+
+// The name whose key is `key` (the bytes of formulaNameKey), or nullptr. In line, for the
+// evaluation loop, which builds the key as it reads the identifier (functions, nestedFunctions).
+[[gnu::always_inline]] inline const FormulaName* formulaNameOfKey(std::uint64_t key) {
+    const detail::FormulaNameSlot& slot = detail::kFormulaNameTable[static_cast<std::size_t>(
+        (key * detail::kFormulaNameMultiplier) >> (64 - detail::kNameSlotBits))];
+    return slot.key == key && key != 0 ? &slot.name : nullptr;
+}
 
 } // namespace vertix

@@ -68,45 +68,6 @@ double formulaPower(double x, double y) {
     return std::isfinite(exponent) ? std::exp(exponent) : kNotANumber;
 }
 
-double applyOperator(BinaryOperator op, double left, double right) {
-    const auto truth = [](bool holds) { return holds ? 1.0 : 0.0; };
-    switch (op) {
-    case BinaryOperator::Plus:
-        return left + right;
-    case BinaryOperator::Minus:
-        return left - right;
-    case BinaryOperator::Times:
-        return left * right;
-    case BinaryOperator::Divide:
-        return left / right;
-    case BinaryOperator::Power:
-        return formulaPower(left, right);
-    case BinaryOperator::Less:
-        return truth(left < right);
-    case BinaryOperator::LessOrEqual:
-        return truth(left <= right);
-    case BinaryOperator::Greater:
-        return truth(left > right);
-    case BinaryOperator::GreaterOrEqual:
-        return truth(left >= right);
-    case BinaryOperator::Equal:
-        return truth(left == right);
-    case BinaryOperator::Div:
-        return formulaDiv(left, right);
-    case BinaryOperator::Mod:
-        return formulaMod(left, right);
-    case BinaryOperator::And:
-        return truth(left != 0.0 && right != 0.0);
-    case BinaryOperator::Or:
-        return truth(left != 0.0 || right != 0.0);
-    case BinaryOperator::Xor:
-        return truth((left != 0.0) != (right != 0.0));
-    case BinaryOperator::None:
-        break;
-    }
-    return kNotANumber;
-}
-
 double formulaDiv(double left, double right) {
     const auto operands = integerOperands(left, right);
     return operands ? static_cast<double>(operands->first / operands->second) : kNotANumber;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace vertix {
@@ -131,7 +132,46 @@ double formulaPower(double x, double y);
 double formulaDiv(double left, double right);
 double formulaMod(double left, double right);
 
-// left op right, for every operator.
-double applyOperator(BinaryOperator op, double left, double right);
+// left op right, for every operator. In line, with the operators of more than an instruction or
+// two out of line, so that the evaluation loop applies the others itself (decimalConstants,
+// comparisonsAndLogic).
+[[gnu::always_inline]] inline double applyOperator(BinaryOperator op, double left, double right) {
+    const auto truth = [](bool holds) { return holds ? 1.0 : 0.0; };
+    switch (op) {
+    case BinaryOperator::Plus:
+        return left + right;
+    case BinaryOperator::Minus:
+        return left - right;
+    case BinaryOperator::Times:
+        return left * right;
+    case BinaryOperator::Divide:
+        return left / right;
+    case BinaryOperator::Power:
+        return formulaPower(left, right);
+    case BinaryOperator::Less:
+        return truth(left < right);
+    case BinaryOperator::LessOrEqual:
+        return truth(left <= right);
+    case BinaryOperator::Greater:
+        return truth(left > right);
+    case BinaryOperator::GreaterOrEqual:
+        return truth(left >= right);
+    case BinaryOperator::Equal:
+        return truth(left == right);
+    case BinaryOperator::Div:
+        return formulaDiv(left, right);
+    case BinaryOperator::Mod:
+        return formulaMod(left, right);
+    case BinaryOperator::And:
+        return truth(left != 0.0 && right != 0.0);
+    case BinaryOperator::Or:
+        return truth(left != 0.0 || right != 0.0);
+    case BinaryOperator::Xor:
+        return truth((left != 0.0) != (right != 0.0));
+    case BinaryOperator::None:
+        break;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 } // namespace vertix
