@@ -65,7 +65,8 @@ const FormulaName* findFormulaName(std::string_view identifier);
 
 namespace detail {
 
-struct FormulaNameSlot {
+// A line of its own, so that finding a slot is a shift (functions, nestedFunctions).
+struct alignas(64) FormulaNameSlot {
     std::uint64_t key = 0; // 0 for an empty slot: no name is empty
     FormulaName name;
 };
