@@ -60,9 +60,10 @@ struct FormulaOutcome {
 // applies them all and closes the frame, whose value is the next operand.
 //
 // The formula is re-read on every evaluation, so the common bytes (digits, "%", brackets, the
-// one-byte operators and blanks) are read in the loop with the value being computed in a
-// register, and everything rare (names, comparisons, real and hexadecimal numbers, function
-// calls, argument forms, errors) goes out of line, mostly through the scanner.
+// one-byte operators, comparisons, names of functions and constants, the ends of calls and
+// blanks) are read in the loop with the value being computed in a register, and everything
+// rare (named operators, real and hexadecimal numbers, argument forms, errors) goes out of
+// line, mostly through the scanner.
 //
 // Brackets, function calls and argument forms open a frame of their own; the stacks of waiting
 // operators and of frames are allocated once, as deep as the formula could need: within a

@@ -76,8 +76,10 @@ extern const std::uint64_t kFormulaNameMultiplier;
 
 } // namespace detail
 
-// The name whose key is `key` (the bytes of formulaNameKey), or nullptr. In line, for the
-// evaluation loop, which builds the key as it reads the identifier (functions, nestedFunctions).
+// The name whose key is `key`, or nullptr. A key is an identifier's bytes as formulaNameKey
+// packs them, but any fold that takes A-Z and a-z to a-z and no other byte to a-z finds the same
+// names, every name being spelt with a-z alone. In line, for the evaluation loop, which builds
+// the key as it reads the identifier (functions, nestedFunctions).
 [[gnu::always_inline]] inline const FormulaName* formulaNameOfKey(std::uint64_t key) {
     const detail::FormulaNameSlot& slot = detail::kFormulaNameTable[static_cast<std::size_t>(
         (key * detail::kFormulaNameMultiplier) >> (64 - detail::kNameSlotBits))];

@@ -386,6 +386,23 @@ TEST(FormulaEvaluator, Functions) {
     });
 }
 
+// A name is a whole identifier, read in any case of its Latin letters; a longer identifier, or
+// one that differs in any other byte, names nothing.
+TEST(FormulaEvaluator, NamesAreWholeIdentifiersInAnyCase) {
+    check({
+        {"Max(1, 2)", is(2)},
+        {"ArcCtg(0) * 2 - PI", is(0)},
+        {"7 MoD 4 + (1 Or 0)", is(4)},
+        {"sin2(0)", fails(kSyntax)},
+        {"sin_(0)", fails(kSyntax)},
+        {"\xF1in(0)", fails(kSyntax)},   // a Cyrillic letter like a Latin one
+        {"arcsinus(1)", fails(kSyntax)}, // as long as a key holds
+        {"arccotangent(1)", fails(kSyntax)},
+        {"1 andx 1", fails(kSyntax)},
+        {"1 an 1", fails(kSyntax)},
+    });
+}
+
 TEST(FormulaEvaluator, DegreesScaleTheAnglesOfTrigonometry) {
     Harness sine("sin(90)", {}, ResultKind::Real, AngleUnit::Degrees);
     EXPECT_EQ(sine.evaluate().value, 1.0);
