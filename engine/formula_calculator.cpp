@@ -710,7 +710,7 @@ bool FormulaCalculator::applyWaiting(Reading& r, std::uint8_t level) {
     while (r.top->level >= level) {
         const BinaryOperator waiting = r.top->op;
         const double left = r.top->left;
-        // "*" and "+" in line, the others out of line (cost/ours).
+        // "*" and "+" by a comparison each, before the choice among the others (cost/ours).
         if (waiting == BinaryOperator::Times) [[likely]]
             r.value = left * r.value;
         else if (waiting == BinaryOperator::Plus)
