@@ -7,6 +7,7 @@
 // Names are <case>/<who>: ours, muParserEvaluateOnly, fparserParseAndEvaluate; compare each of
 // ours with the muParserEvaluateOnly of the same case.
 
+#include "bench_statistics.h"
 #include "common/text_table.h"
 #include "engine/cost_calculation.h"
 #include "engine/estimator.h"
@@ -16,7 +17,6 @@
 #include <fparser.hh>
 #include <muParser.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -24,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -85,12 +84,6 @@ void reportAllocations(benchmark::State& state, long before) {
     state.counters["allocs/eval"] =
         benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
                            static_cast<double>(state.iterations()));
-}
-
-// The least of the repetitions besides their mean and median: on a shared machine the others
-// carry whatever else ran at the time.
-double least(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
 }
 
 // The two ways an owner can connect a source besides the program's own: a std::function giving
@@ -204,7 +197,7 @@ void plainCpp(benchmark::State& state) {
 template <typename Function, typename... Arguments>
 void add(const std::string& name, Function function, Arguments... arguments) {
     benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
-        ->ComputeStatistics("min", least);
+        ->ComputeStatistics("min", bench::least);
 }
 
 const bool kRegistered = [] {
