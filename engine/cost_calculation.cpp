@@ -38,20 +38,13 @@ void CostCalculation::connectEvaluator() {
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
-    if (m_book) {
-        CoefficientPair pair = m_book->coefficients(section, item);
-        m_a = std::move(pair.a);
-        m_b = std::move(pair.b);
-        m_bPresent = isCoefficientPresent(m_b ? std::string_view(*m_b) : std::string_view());
-        m_unitLabel = m_book->quantityUnit(section, item);
-    } else {
-        CoefficientPair pair = lookupCoefficients(m_coefficients, section, item);
-        m_a = std::move(pair.a);
-        m_b = std::move(pair.b);
-        const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
-        m_bPresent = isCoefficientPresent(bText);
-        m_unitLabel = quantityUnitLabel(section, bText);
-    }
+    CoefficientPair pair = m_book ? m_book->coefficients(section, item)
+                                  : lookupCoefficients(m_coefficients, section, item);
+    m_a = std::move(pair.a);
+    m_b = std::move(pair.b);
+    const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
+    m_bPresent = isCoefficientPresent(bText);
+    m_unitLabel = m_book ? m_book->quantityUnit(section, item) : quantityUnitLabel(section, bText);
     m_arguments[0] = textNumberOrZero(m_a);
     m_arguments[1] = textNumberOrZero(m_b);
 }
