@@ -1,19 +1,8 @@
 #include "engine/formula_scanner.h"
 
-#include "common/ascii.h"
 #include "common/number_text.h"
 
 namespace vertix {
-
-bool identifierIs(std::string_view identifier, std::string_view lowered) {
-    if (identifier.size() != lowered.size())
-        return false;
-    for (std::size_t i = 0; i < identifier.size(); ++i) {
-        if (lowerAscii(identifier[i]) != lowered[i])
-            return false;
-    }
-    return true;
-}
 
 void FormulaScanner::scanHexNumber(std::size_t prefixLength) {
     m_cursor += prefixLength;

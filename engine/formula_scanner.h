@@ -53,10 +53,6 @@ constexpr bool isIdentifierStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || byte >= 192;
 }
 
-// Whether an identifier as written names `lowered`: only A-Z are lowered, so Cyrillic names
-// compare byte for byte.
-bool identifierIs(std::string_view identifier, std::string_view lowered);
-
 namespace detail {
 
 // What a byte can start: one table lookup instead of a chain of comparisons (functions: the
