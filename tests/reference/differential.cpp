@@ -32,7 +32,11 @@ public:
     }
     RecordingSources(const RecordingSources&) = delete;
 
-    ArgumentSource source(std::size_t index) const { return m_sources[index]; }
+    // Connects source k to argument k of `evaluator`, for every k.
+    template <typename Evaluator> void connectTo(Evaluator& evaluator) const {
+        for (std::size_t index = 0; index < m_sources.size(); ++index)
+            evaluator.setArgumentSource(static_cast<int>(index) + 1, m_sources[index]);
+    }
 
 private:
     ArgumentSource connect(const SourceSetup& setup, std::size_t index) {
@@ -88,8 +92,7 @@ std::string fastTranscript(const FormulaEvaluator::Settings& settings,
     std::string log;
     RecordingSources sources(setups, log);
     FormulaEvaluator evaluator(settings);
-    for (std::size_t index = 0; index < setups.size(); ++index)
-        evaluator.setArgumentSource(static_cast<int>(index) + 1, sources.source(index));
+    sources.connectTo(evaluator);
     ReferenceEvaluator::Outcome outcome;
     evaluator.setResultReceiver([&outcome](double v) { outcome.value = v; });
     evaluator.setIntegerResultReceiver([&outcome](std::int32_t v) { outcome.integer = v; });
@@ -107,8 +110,7 @@ std::string referenceTranscript(const FormulaEvaluator::Settings& settings,
     std::string log;
     RecordingSources sources(setups, log);
     ReferenceEvaluator evaluator(settings);
-    for (std::size_t index = 0; index < setups.size(); ++index)
-        evaluator.setArgumentSource(static_cast<int>(index) + 1, sources.source(index));
+    sources.connectTo(evaluator);
     for (int round = 0; round < rounds; ++round) {
         const ReferenceEvaluator::Outcome outcome = evaluator.evaluate();
         writeOutcome(log, outcome, evaluator.lastResult(), evaluator.lastFailed());
