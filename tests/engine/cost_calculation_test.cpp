@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vertix {
@@ -190,28 +191,6 @@ TEST(CostCalculation, ReadsTheCoefficientTextsAsTheEvaluatorReadsTexts) {
     }
 }
 
-// A field that throws instead of giving its number fails the calculation; nothing escapes.
-TEST(CostCalculation, FieldThatThrowsIsAnInputError) {
-    struct ThrowingFields : FakeFields {
-        bool broken = false;
-        std::optional<double> indexCoefficient() const override {
-            if (broken)
-                throw std::runtime_error("unreadable");
-            return index;
-        }
-    };
-    const TextTable matrix = test::coefficientFixture();
-    ThrowingFields fields;
-    MessageLog log;
-    CostCalculation cost(matrix, fields, log.handler());
-    cost.lookUp(0, 0);
-    ASSERT_TRUE(cost.calculate());
-    fields.broken = true;
-    EXPECT_FALSE(cost.calculate());
-    EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()});
-    EXPECT_EQ(cost.pendingCost(), 34.59006);
-}
-
 TEST(CostCalculation, ReadsTheFieldsWhenItRunsNotBefore) {
     const TextTable matrix = test::coefficientFixture();
     FakeFields fields;
@@ -224,40 +203,53 @@ TEST(CostCalculation, ReadsTheFieldsWhenItRunsNotBefore) {
     EXPECT_EQ(cost.formulaLine(), "с=(10.578+0х1)х3.27х1x1"_w);
 }
 
-TEST(CostCalculation, OverflowShowsTheInputErrorAndKeepsThePendingCost) {
+// A calculation fails, shows the input error once and keeps the pending cost when a field throws
+// instead of giving its number (nothing escapes), when the result overflows, and when a finite
+// result is too large for the rounding step, which would round it to "inf". The next good
+// calculation starts afresh.
+TEST(CostCalculation, FailuresShowTheInputErrorAndKeepThePendingCost) {
+    struct ThrowingFields : FakeFields {
+        bool broken = false;
+        std::optional<double> indexCoefficient() const override {
+            if (broken)
+                throw std::runtime_error("unreadable");
+            return index;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ThrowingFields&)> spoil;
+    };
+    const Case cases[] = {
+        {"a field that throws", [](ThrowingFields& f) { f.broken = true; }},
+        {"overflow",
+         [](ThrowingFields& f) {
+             f.q = 1e300;
+             f.index = 1e300;
+         }},
+        {"too large to round",
+         [](ThrowingFields& f) {
+             f.q = 1e300;
+             f.index = 1e4;
+         }},
+    };
     const TextTable matrix = test::coefficientFixture();
-    FakeFields fields;
-    MessageLog log;
-    CostCalculation cost(matrix, fields, log.handler());
-    cost.lookUp(0, 0);
-    ASSERT_TRUE(cost.calculate());
+    for (const Case& c : cases) {
+        ThrowingFields fields;
+        MessageLog log;
+        CostCalculation cost(matrix, fields, log.handler());
+        cost.lookUp(0, 0);
+        ASSERT_TRUE(cost.calculate()) << c.name;
 
-    fields.q = 1e300;
-    fields.index = 1e300;
-    EXPECT_FALSE(cost.calculate());
-    EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()});
-    EXPECT_EQ(cost.pendingCost(), 34.59006);
+        c.spoil(fields);
+        EXPECT_FALSE(cost.calculate()) << c.name;
+        EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()}) << c.name;
+        EXPECT_EQ(cost.pendingCost(), 34.59006) << c.name;
 
-    // The next good calculation starts afresh.
-    fields.q = 1;
-    fields.index = 3.27;
-    EXPECT_TRUE(cost.calculate());
-    EXPECT_EQ(log.shown.size(), 1u);
-}
-
-// A finite result too large for the rounding step would round to "inf": it fails as well.
-TEST(CostCalculation, ResultTooLargeToRoundIsAFailure) {
-    const TextTable matrix = test::coefficientFixture();
-    FakeFields fields;
-    MessageLog log;
-    CostCalculation cost(matrix, fields, log.handler());
-    cost.lookUp(0, 0);
-    ASSERT_TRUE(cost.calculate());
-    fields.q = 1e300;
-    fields.index = 1e4;
-    EXPECT_FALSE(cost.calculate());
-    EXPECT_EQ(log.shown, std::vector<std::string>{test::expectedInputError()});
-    EXPECT_EQ(cost.pendingCost(), 34.59006);
+        fields = ThrowingFields(); // the fields as they started
+        EXPECT_TRUE(cost.calculate()) << c.name;
+        EXPECT_EQ(log.shown.size(), 1u) << c.name;
+    }
 }
 
 } // namespace
