@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace vertix {
@@ -13,6 +14,16 @@ namespace {
 
 using test::FakeFields;
 using test::MessageLog;
+
+// A coefficient matrix of 36 columns whose first section holds the given (a, b) rows.
+TextTable firstSectionMatrix(std::initializer_list<TextTable::Row> rows) {
+    TextTable matrix('=');
+    for (int i = 0; i < 36; ++i)
+        matrix.addColumn("c", 150, Alignment::Left);
+    for (const TextTable::Row& row : rows)
+        matrix.addRow(row);
+    return matrix;
+}
 
 TEST(CoefficientPresence, IsATextComparisonWithZero) {
     struct Case {
@@ -124,16 +135,12 @@ TEST(CostCalculation, RoundsTheCostToTheNearestStep) {
         {12.3456749999, 12.34567}, {0.000004, 0.0},   {0.000006, 0.00001},   {0.000025, 0.00002},
         {0.000015, 0.00002},       {0.125005, 0.125}, {-0.000025, -0.00002}, {34.59006, 34.59006},
     };
-    const TextTable matrix = test::coefficientFixture();
+    const TextTable one = firstSectionMatrix({{"1", "0"}});
     for (const Case& c : cases) {
         FakeFields fields;
         fields.index = c.value; // with a = 1 and b = 0 the cost is I itself
         fields.q = 1;
         MessageLog log;
-        TextTable one('=');
-        for (int i = 0; i < 36; ++i)
-            one.addColumn("c", 150, Alignment::Left);
-        one.addRow({"1", "0"});
         CostCalculation cost(one, fields, log.handler());
         cost.lookUp(0, 0);
         ASSERT_TRUE(cost.calculate());
@@ -164,11 +171,7 @@ TEST(CostCalculation, ReadsTheCoefficientTextsAsTheEvaluatorReadsTexts) {
         {"1", "1e999", std::nullopt},
     };
     for (const Case& c : cases) {
-        TextTable one('=');
-        for (int i = 0; i < 36; ++i)
-            one.addColumn("c", 150, Alignment::Left);
-        one.addRow({"7", "0"});
-        one.addRow({c.a, c.b});
+        const TextTable one = firstSectionMatrix({{"7", "0"}, {c.a, c.b}});
         FakeFields fields;
         fields.q = 2;
         fields.index = 1;
