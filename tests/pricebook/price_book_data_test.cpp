@@ -5,6 +5,7 @@
 
 #include "common/cp1251.h"
 #include "common/text_list.h"
+#include "pricebook/reference_book.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>
@@ -306,40 +307,26 @@ std::vector<ProvenanceLine> provenanceLines() {
     return result;
 }
 
-// A CSV file of the test data: the header's names to each line's fields; fields may be quoted,
-// with "" for a quote inside.
+// A CSV file of the test data (CR LF lines): the header's names to each line's fields, cut as
+// the price book cuts its own transcriptions.
 using CsvRow = std::map<std::string, std::string>;
 
 std::vector<CsvRow> readCsv(const std::string& name) {
-    std::ifstream in(std::string(VERTIX_PRICEBOOK_TEST_DATA) + "/" + name + ".csv");
+    std::ifstream in(std::string(VERTIX_PRICEBOOK_TEST_DATA) + "/" + name + ".csv",
+                     std::ios::binary);
     EXPECT_TRUE(in) << name;
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c; in.get(c);) {
-        if (quoted) {
-            if (c == '"' && in.peek() == '"')
-                fields.back() += static_cast<char>(in.get());
-            else if (c == '"')
-                quoted = false;
-            else
-                fields.back() += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else if (c == '\n') {
-            records.push_back(std::move(fields));
-            fields.assign(1, {});
-        } else if (c != '\r') {
-            fields.back() += c;
-        }
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> lines = splitLines(text.str());
     std::vector<CsvRow> rows;
-    for (std::size_t r = 1; r < records.size(); ++r) {
+    if (lines.empty())
+        return rows;
+    const std::vector<std::string> header = splitCsvLine(lines.front());
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        const std::vector<std::string> fields = splitCsvLine(lines[l]);
         CsvRow row;
-        for (std::size_t f = 0; f < records[0].size() && f < records[r].size(); ++f)
-            row[records[0][f]] = records[r][f];
+        for (std::size_t f = 0; f < header.size() && f < fields.size(); ++f)
+            row[header[f]] = fields[f];
         rows.push_back(std::move(row));
     }
     return rows;
