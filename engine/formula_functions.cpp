@@ -180,7 +180,19 @@ constexpr std::size_t nameSlot(std::uint64_t key, std::uint64_t multiplier) {
     return static_cast<std::size_t>((key * multiplier) >> (64 - kNameSlotBits));
 }
 
-constexpr std::size_t kNameCount = kFunctions.size() + 2 + 5;
+constexpr bool isNamedOperator(const OperatorSpelling& spelling) {
+    return !spelling.symbol.empty() && spelling.symbol[0] >= 'a' && spelling.symbol[0] <= 'z';
+}
+
+constexpr std::size_t namedOperatorCount() {
+    std::size_t count = 0;
+    for (const OperatorSpelling& spelling : kOperators)
+        count += isNamedOperator(spelling);
+    return count;
+}
+
+// The functions, "pi" and "e", and the operators spelt by a name.
+constexpr std::size_t kNameCount = kFunctions.size() + 2 + namedOperatorCount();
 
 constexpr std::array<FormulaName, kNameCount> allNames() {
     std::array<FormulaName, kNameCount> names{};
@@ -194,7 +206,7 @@ constexpr std::array<FormulaName, kNameCount> allNames() {
                       BinaryOperator::None};
     // Every operator spelt by a name; no other symbol starts with a letter.
     for (const OperatorSpelling& spelling : kOperators)
-        if (!spelling.symbol.empty() && spelling.symbol[0] >= 'a' && spelling.symbol[0] <= 'z')
+        if (isNamedOperator(spelling))
             names[count++] = {spelling.symbol, FormulaName::Kind::Operator, nullptr, 0.0,
                               spelling.op};
     return names;
@@ -212,11 +224,27 @@ constexpr bool namesSpeltWithLowerLettersAlone() {
 }
 static_assert(namesSpeltWithLowerLettersAlone());
 
+// A name's key: its bytes packed into one word, the first byte lowest.
+constexpr std::uint64_t nameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return key;
+}
+
+constexpr bool namesFitTheirKeys() {
+    for (const FormulaName& name : allNames())
+        if (name.name.size() > sizeof(std::uint64_t))
+            return false;
+    return true;
+}
+static_assert(namesFitTheirKeys());
+
 constexpr std::array<std::uint64_t, kNameCount> nameKeys() {
     std::array<std::uint64_t, kNameCount> keys{};
     const std::array<FormulaName, kNameCount> names = allNames();
     for (std::size_t i = 0; i < kNameCount; ++i)
-        keys[i] = formulaNameKey(names[i].name).bytes;
+        keys[i] = nameKey(names[i].name);
     return keys;
 }
 
@@ -246,7 +274,7 @@ constexpr std::uint64_t kNameMultiplier = nameMultiplier();
 constexpr std::array<FormulaNameSlot, kNameSlots> nameTable() {
     std::array<FormulaNameSlot, kNameSlots> table{};
     for (const FormulaName& name : allNames()) {
-        const std::uint64_t key = formulaNameKey(name.name).bytes;
+        const std::uint64_t key = nameKey(name.name);
         table[nameSlot(key, kNameMultiplier)] = {key, name};
     }
     return table;
@@ -259,11 +287,6 @@ constexpr std::uint64_t detail::kFormulaNameMultiplier = kNameMultiplier;
 
 std::span<const FormulaFunction> formulaFunctions() {
     return kFunctions;
-}
-
-const FormulaName* findFormulaName(std::string_view identifier) {
-    const FormulaNameKey key = formulaNameKey(identifier);
-    return key.tooLong ? nullptr : formulaNameOfKey(key.bytes);
 }
 
 } // namespace vertix

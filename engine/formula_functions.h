@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/ascii.h"
 #include "engine/formula_operators.h"
 
 #include <array>
@@ -38,31 +37,6 @@ struct FormulaName {
     BinaryOperator op = BinaryOperator::None;
 };
 
-// An identifier's bytes with A-Z lowered, packed into one word, the first byte lowest; names of
-// the language are at most eight bytes long, so a longer identifier names nothing.
-struct FormulaNameKey {
-    std::uint64_t bytes = 0;
-    bool tooLong = false;
-};
-
-constexpr FormulaNameKey formulaNameKey(std::string_view identifier) {
-    FormulaNameKey key;
-    if (identifier.size() > 8) {
-        key.tooLong = true;
-        return key;
-    }
-    for (std::size_t i = 0; i < identifier.size(); ++i)
-        key.bytes |= std::uint64_t{static_cast<unsigned char>(lowerAscii(identifier[i]))}
-                     << (8 * i);
-    return key;
-}
-
-// The name an identifier spells (A-Z taken as a-z), or nullptr: its bytes folded once into a
-// key, one multiplication to find its slot, one comparison, however many names there are. A
-// formula's names are looked up on every evaluation (functions, nestedFunctions,
-// comparisonsAndLogic).
-const FormulaName* findFormulaName(std::string_view identifier);
-
 namespace detail {
 
 // A line of its own, so that finding a slot is a shift (functions, nestedFunctions).
@@ -76,10 +50,12 @@ extern const std::uint64_t kFormulaNameMultiplier;
 
 } // namespace detail
 
-// The name whose key is `key`, or nullptr. A key is an identifier's bytes as formulaNameKey
-// packs them, but any fold that takes A-Z and a-z to a-z and no other byte to a-z finds the same
-// names, every name being spelt with a-z alone. In line, for the evaluation loop, which builds
-// the key as it reads the identifier (functions, nestedFunctions).
+// The name whose key is `key`, or nullptr: one multiplication to find its slot, one comparison,
+// however many names there are. A key is an identifier's bytes with A-Z lowered, packed into one
+// word, the first byte lowest (names are at most eight bytes long), but any fold that takes A-Z and
+// a-z to a-z and no other byte to a-z finds the same names, every name being spelt with a-z alone.
+// In line, for the evaluation loop, which builds the key as it reads the identifier (functions,
+// nestedFunctions).
 [[gnu::always_inline]] inline const FormulaName* formulaNameOfKey(std::uint64_t key) {
     const detail::FormulaNameSlot& slot = detail::kFormulaNameTable[static_cast<std::size_t>(
         (key * detail::kFormulaNameMultiplier) >> (64 - detail::kNameSlotBits))];
