@@ -110,14 +110,14 @@ int descriptorOf(std::intptr_t handle) {
 }
 
 // O_NONBLOCK keeps the open of a FIFO without a writer (or a device) from waiting; only a
-// regular file is kept open, and it reads and writes the same with the flag cleared.
-int openRegular(const fs::path& file, int flags, std::error_code& error) {
+// regular file is kept open, and it reads and writes the same with the flag cleared. status is
+// the opened file's.
+int openRegular(const fs::path& file, int flags, struct stat& status, std::error_code& error) {
     const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = lastError();
         return -1;
     }
-    struct stat status {};
     if (::fstat(fd, &status) != 0) {
         error = lastError();
         ::close(fd);
@@ -305,12 +305,11 @@ OpenFile openForReading(const fs::path& file, std::uint64_t& size, std::error_co
         size = static_cast<std::uint64_t>(length.QuadPart);
     return OpenFile(handle);
 #else
-    const int fd = openRegular(file, O_RDONLY, error);
+    struct stat status {};
+    const int fd = openRegular(file, O_RDONLY, status, error);
     if (fd < 0)
         return {};
-    struct stat status {};
-    if (::fstat(fd, &status) == 0)
-        size = static_cast<std::uint64_t>(status.st_size);
+    size = static_cast<std::uint64_t>(status.st_size);
     return OpenFile(fd);
 #endif
 }
@@ -321,7 +320,8 @@ OpenFile openForWritingInPlace(const fs::path& file, std::error_code& error) {
     const std::intptr_t handle = openExisting(file, GENERIC_WRITE, 0, error);
     return handle == -1 ? OpenFile() : OpenFile(handle);
 #else
-    const int fd = openRegular(file, O_WRONLY, error);
+    struct stat status {};
+    const int fd = openRegular(file, O_WRONLY, status, error);
     return fd < 0 ? OpenFile() : OpenFile(fd);
 #endif
 }
