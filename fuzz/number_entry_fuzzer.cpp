@@ -7,6 +7,7 @@
 // complete once a "0" follows, only the empty text is empty, and a field driven through any
 // changes always shows either the change or its last valid text, which is itself complete.
 
+#include "common/ascii.h"
 #include "common/number_entry.h"
 #include "common/number_text.h"
 
@@ -28,14 +29,6 @@ void check(bool holds) {
         std::abort();
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Blanks between the exponent mark and what follows it, which the exponent reading stops at.
 bool hasBlankAfterExponentMark(std::string_view text) {
     const std::size_t e = text.find('e');
@@ -49,7 +42,7 @@ bool hasBlankAfterExponentMark(std::string_view text) {
 void checkComplete(std::string_view text) {
     const std::optional<double> number = entryNumber(text);
     check(number.has_value());
-    const std::string lower = lowered(text);
+    const std::string lower = lowerAscii(text);
     check(std::bit_cast<std::uint64_t>(*number) ==
           std::bit_cast<std::uint64_t>(textToNumber(lower)));
     if (hasBlankAfterExponentMark(lower))
