@@ -8,12 +8,12 @@
 #include "common/number_text.h"
 #include "engine/amount_in_words.h"
 #include "engine/number_in_words.h"
+#include "fuzz/fuzz_check.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,11 +23,6 @@
 namespace {
 
 using namespace vertix;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 struct Word {
     std::string_view text;

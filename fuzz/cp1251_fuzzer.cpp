@@ -5,19 +5,14 @@
 
 #include "common/cp1251.h"
 #include "common/utf8.h"
+#include "fuzz/fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 // Well-formed UTF-8: shortest forms, no surrogates, nothing above U+10FFFF.
 bool isWellFormedUtf8(std::string_view text) {

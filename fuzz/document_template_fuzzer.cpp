@@ -7,23 +7,18 @@
 #include "common/text_list.h"
 #include "documents/document_builder.h"
 #include "documents/print_table.h"
+#include "fuzz/fuzz_check.h"
 #include "resources/resources.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
 
 using namespace vertix;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 struct Timer : DocumentTimer {
     bool running = false;

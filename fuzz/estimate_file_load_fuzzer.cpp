@@ -6,6 +6,7 @@
 
 #include "documents/estimate_file.h"
 #include "documents/estimate_file_reader.h"
+#include "fuzz/fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,11 +21,6 @@
 namespace {
 
 using namespace vertix;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 // The longest line as the reader counts it: the bytes between two CRs, less an LF right after
 // the first of them.

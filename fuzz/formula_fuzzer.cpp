@@ -7,6 +7,7 @@
 // and with variables holding the same numbers, which take different paths through it.
 
 #include "engine/formula_evaluator.h"
+#include "fuzz/fuzz_check.h"
 #include "tests/reference/differential.h"
 
 #include <cmath>
@@ -21,11 +22,6 @@ namespace {
 
 using namespace vertix;
 using reference::SourceSetup;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 void checkAgreement(const FormulaEvaluator::Settings& settings,
                     const std::vector<SourceSetup>& sources) {

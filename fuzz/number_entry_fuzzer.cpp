@@ -10,6 +10,7 @@
 #include "common/ascii.h"
 #include "common/number_entry.h"
 #include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,11 +24,6 @@
 namespace {
 
 using namespace vertix;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 // Blanks between the exponent mark and what follows it, which the exponent reading stops at.
 bool hasBlankAfterExponentMark(std::string_view text) {

@@ -8,12 +8,12 @@
 // one half, a tie on the even one.
 
 #include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -22,11 +22,6 @@
 namespace {
 
 using namespace vertix;
-
-void check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 void checkPlainText(const std::string& text) {
     std::size_t i = text.starts_with('-') ? 1 : 0;
