@@ -90,13 +90,15 @@ bool EstimatePrinting::exportPdfTo(const QString& file) {
     // The PDF goes to a temporary file beside the target and takes its name only when it is
     // complete, so a cancel or a failure never leaves a partial document.
     QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly)) {
+    const auto writeFailed = [&](const QString& why) {
         m_platform.showMessage(m_owner,
                                QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(file), target.errorString()),
+                                   .arg(QDir::toNativeSeparators(file), why),
                                exportCaption());
         return false;
-    }
+    };
+    if (!target.open(QIODevice::WriteOnly))
+        return writeFailed(target.errorString());
 
     QProgressDialog progress(QStringLiteral("Экспорт сметы в PDF…"), QStringLiteral("Отмена"), 0,
                              kProgressSteps, m_owner);
@@ -142,22 +144,16 @@ bool EstimatePrinting::exportPdfTo(const QString& file) {
     if (!completed) {
         target.cancelWriting();
         target.commit(); // discards the temporary file
-        m_platform.showMessage(
-            m_owner,
-            failure.isEmpty() ? QStringLiteral("Экспорт в PDF отменен; файл \"%1\" не записан.")
-                                    .arg(QDir::toNativeSeparators(file))
-                              : QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                    .arg(QDir::toNativeSeparators(file), failure),
-            exportCaption());
-        return false;
-    }
-    if (!target.commit()) {
+        if (!failure.isEmpty())
+            return writeFailed(failure);
         m_platform.showMessage(m_owner,
-                               QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(file), target.errorString()),
+                               QStringLiteral("Экспорт в PDF отменен; файл \"%1\" не записан.")
+                                   .arg(QDir::toNativeSeparators(file)),
                                exportCaption());
         return false;
     }
+    if (!target.commit())
+        return writeFailed(target.errorString());
     return true;
 }
 
