@@ -345,11 +345,7 @@ void EstimatePrintingTest::exportedPdfCarriesTheEstimate() {
 void EstimatePrintingTest::cancelledExportLeavesNoFile() {
     addRows(300);
     const QString target = pdfPath("Смета.pdf");
-    {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older estimate");
-    }
+    QVERIFY(writeFile(target, "an older estimate"));
     m_platform->saveAnswer = target;
 
     // Cancelled while the pages are drawn: the document is half written by then, to a
@@ -389,11 +385,7 @@ void EstimatePrintingTest::cancelledExportLeavesNoFile() {
 void EstimatePrintingTest::replacingAFileIsAskedFirst() {
     addRows(3);
     const QString target = pdfPath("Смета.pdf");
-    {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older estimate");
-    }
+    QVERIFY(writeFile(target, "an older estimate"));
     m_platform->saveAnswer = target;
     m_platform->yesNoAnswer = false;
     m_window->mainMenu()->trigger(MainMenu::kExportPdf);

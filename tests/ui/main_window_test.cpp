@@ -521,9 +521,7 @@ void MainWindowTest::deletedWorkingFolderKeepsTheEstimate() {
 // no question, nothing written or read, and a box that says why.
 void MainWindowTest::chosenFolderThatCannotBeEnteredIsNotUsed() {
     QFile previous(m_folder->filePath("Vertix.vtx"));
-    QVERIFY(previous.open(QIODevice::WriteOnly));
-    previous.write("A;\r\nold\r\n");
-    previous.close();
+    QVERIFY(writeFile(previous.fileName(), "A;\r\nold\r\n"));
     add();
 
     const QString missing = m_folder->filePath("missing");
@@ -563,13 +561,10 @@ void MainWindowTest::refusedLoadSaysWhyAndKeepsTheEstimate() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     const QString file = m_folder->filePath("Vertix.vtx");
-    if (bytes.isEmpty()) {
+    if (bytes.isEmpty())
         QVERIFY(QDir().mkdir(file));
-    } else {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    else
+        QVERIFY(writeFile(file, bytes));
     add();
     m_platform->openAnswer = m_folder->filePath("x.vtx");
     m_window->mainMenu()->trigger(MainMenu::kLoad);
@@ -585,10 +580,7 @@ void MainWindowTest::refusedLoadSaysWhyAndKeepsTheEstimate() {
 // A hand-edited cost "1e999" leaves the totals without a number: the input error shows once,
 // and neither the window nor the document show "inf" or the words for zero.
 void MainWindowTest::nonFiniteCostLeavesNoTotals() {
-    QFile out(m_folder->filePath("Vertix.vtx"));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("A;B;C;D;E;\r\n1;x;1;f;1e999\r\n");
-    out.close();
+    QVERIFY(writeFile(m_folder->filePath("Vertix.vtx"), "A;B;C;D;E;\r\n1;x;1;f;1e999\r\n"));
     m_platform->openAnswer = m_folder->filePath("x.vtx");
     m_window->mainMenu()->trigger(MainMenu::kLoad);
     QCOMPARE(grid().rowCount(), 1);
@@ -809,10 +801,7 @@ void MainWindowTest::loadWithoutColumnsKeepsTheStandardFive() {
     QFETCH(int, columns);
     QFETCH(int, rows);
     QFETCH(QString, total);
-    QFile out(m_folder->filePath("Vertix.vtx"));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    out.close();
+    QVERIFY(writeFile(m_folder->filePath("Vertix.vtx"), file));
     add();
     m_platform->openAnswer = m_folder->filePath("1");
     m_window->mainMenu()->trigger(MainMenu::kLoad);

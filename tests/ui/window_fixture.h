@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,13 @@ protected:
         m_window = std::make_unique<MainWindow>(*m_platform);
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+    // Writes a file whole (an estimate to load, an older file to be replaced); whether it was
+    // written.
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
     void closeFolder() {
