@@ -71,10 +71,6 @@ private slots:
 
 private:
     void startWindow();
-    InputPanel& input() { return *m_window->inputPanel(); }
-    ResultsPanel& results() { return *m_window->resultsPanel(); }
-    QAbstractItemModel& grid() { return *input().grid()->model(); }
-    void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
     void chooseBook(int book) { m_window->bookMenu()->bookAction(book)->trigger(); }
     void chooseRate(VatRate rate) { m_window->bookMenu()->vatAction(rate)->trigger(); }
     void setQuantity(const QString& text);

@@ -163,7 +163,6 @@ private slots:
     void desktopPreviewWindowShowsThePages();
 
 private:
-    InputPanel& input() { return *m_window->inputPanel(); }
     void addRows(int count);
     QString pdfPath(const QString& name) const { return QDir(m_folder->path()).filePath(name); }
 };
@@ -192,7 +191,7 @@ void EstimatePrintingTest::addRows(int count) {
             field->selectAll();
             field->insert(text);
         }
-        QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton);
+        add();
     }
     QCOMPARE(static_cast<int>(m_window->estimate().rowCount()), count);
 }

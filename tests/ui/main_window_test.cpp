@@ -89,11 +89,7 @@ private slots:
     void loadWithoutColumnsKeepsTheStandardFive();
 
 private:
-    InputPanel& input() { return *m_window->inputPanel(); }
-    ResultsPanel& results() { return *m_window->resultsPanel(); }
-    QAbstractItemModel& grid() { return *input().grid()->model(); }
     QString gridText(int row, int column) { return grid().index(row, column).data().toString(); }
-    void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
     void selectRow(int row);
     void remove() { QTest::mouseClick(input().buttonsPanel()->deleteButton(), Qt::LeftButton); }
     void activate();

@@ -2,10 +2,16 @@
 
 #include "fake_platform.h"
 
+#include "ui/input_panel.h"
 #include "ui/main_window.h"
+#include "ui/results_panel.h"
+#include "ui/table_buttons_panel.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +44,12 @@ protected:
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
     }
+
+    // The window's parts, and the add button pressed as the user does.
+    InputPanel& input() { return *m_window->inputPanel(); }
+    ResultsPanel& results() { return *m_window->resultsPanel(); }
+    QAbstractItemModel& grid() { return *input().grid()->model(); }
+    void add() { QTest::mouseClick(input().buttonsPanel()->addButton(), Qt::LeftButton); }
 
     // Writes a file whole (an estimate to load, an older file to be replaced); whether it was
     // written.
