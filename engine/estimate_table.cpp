@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vertix {
@@ -163,8 +164,9 @@ void EstimateTable::publish(double sum) {
     m_shared.set(kTotalName, finite ? SharedValue(total) : SharedValue());
     m_shared.set(kStageTotalName, finite ? SharedValue(roundedStageTotal) : SharedValue());
     m_shared.set(kVatTotalName, finite ? SharedValue(vatTotal) : SharedValue());
+    // The words line follows the totals: none when any of them has no value.
     if (m_outputs.amountInWords)
-        m_outputs.amountInWords(vatTotal);
+        m_outputs.amountInWords(finite ? vatTotal : std::numeric_limits<double>::quiet_NaN());
     if (m_outputs.refreshResults)
         m_outputs.refreshResults(sum);
 }

@@ -80,7 +80,8 @@ public:
         {"(РП)"_w, 1250.0, "(РП) К=1.25"_w},
     }};
 
-    // Where every publication goes, in this order.
+    // Where every publication goes, in this order. amountInWords gets a NaN, which has no words
+    // line, when the totals have no value.
     struct Outputs {
         std::function<void(double vatTotal)> amountInWords;
         std::function<void(double runningSum)> refreshResults;
