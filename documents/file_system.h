@@ -75,13 +75,17 @@ OpenFile openForWritingInPlace(const std::filesystem::path& file, std::error_cod
 
 // Creates a file that must not exist yet. When like exists, the new file has its permissions
 // from the first moment on, and its owner where the process may give it. On POSIX the file
-// is locked while it is open, so removeIfAbandoned() passes it by.
+// is locked from its creation until replaceFile() has renamed it or it is closed, so
+// removeIfAbandoned() of another save passes it by; a name that such a sweep took away before
+// the lock gives errc::file_exists, like a name taken.
 OpenFile createNewFile(const std::filesystem::path& file, const FileFacts& like,
                        std::error_code& error);
 
-// Puts source in the place of target in one step. On return the change is on the disk:
-// rename and an fsync of the folder on POSIX, MoveFileEx with write-through on Windows.
-std::error_code replaceFile(const std::filesystem::path& source,
+// Puts source, the file open under sourceName, in the place of target in one step and closes
+// it. On return the change is on the disk: rename while it is still open and locked, then an
+// fsync of the folder on POSIX; MoveFileEx with write-through on Windows, which closes it
+// first.
+std::error_code replaceFile(OpenFile& source, const std::filesystem::path& sourceName,
                             const std::filesystem::path& target);
 
 // Removes a temporary file left by an interrupted save, unless a save still has it open;

@@ -129,9 +129,10 @@ std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& by
 
     std::uint64_t written = 0;
     // The bytes reach the disk before the name does: after a power cut the name holds
-    // either the old file or the whole new one.
-    if (!(error = writeBody(out, bytes, written)) && !(error = out.sync()))
-        error = out.close();
+    // either the old file or the whole new one. The file stays open, and locked, until the
+    // rename.
+    if (!(error = writeBody(out, bytes, written)))
+        error = out.sync();
     if (error) {
         out.close();
         std::error_code ignored;
@@ -141,9 +142,10 @@ std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& by
                 return inPlace.error;
         return fileError(FileError::Kind::CannotWrite, file, error);
     }
-    if ((error = replaceFile(temporary, file))) {
+    if ((error = replaceFile(out, temporary, file))) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+        out.close();
         return fileError(FileError::Kind::CannotReplace, file, error);
     }
     return std::nullopt;

@@ -436,6 +436,41 @@ TEST(KilledSave, TheFileIsAlwaysTheOldOrTheNewOneWhole) {
     EXPECT_GT(leftovers, 0);
 }
 
+// --- saves that race ---------------------------------------------------------------------
+
+// Two programs saving into one folder (two windows, a second instance) each sweep the other's
+// temporaries; a temporary is passed by from its creation to its rename, so no save fails and
+// every save leaves one program's whole estimate. In memory where possible: the race is in the
+// folder, not in the disk.
+TEST(RacingSaves, TwoSaversInOneFolderNeverTakeEachOthersTemporary) {
+    const TempFolder folder(fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                         : fs::temp_directory_path());
+    const TextTable tables[] = {tableOf(3, 'p'), tableOf(5, 'c')};
+    const std::string texts[] = {estimateFileText(tables[0]), estimateFileText(tables[1])};
+    constexpr int kSavesEach = 5000;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const int mine = child == 0 ? 1 : 0;
+    int failures = 0;
+    std::string firstFailure;
+    for (int i = 0; i < kSavesEach; ++i) {
+        const SaveResult result = saveEstimate(folder.path(), tables[mine]);
+        if (!result.ok() && failures++ == 0)
+            firstFailure = result.error->reason;
+    }
+    if (child == 0)
+        ::_exit(std::min(failures, 100));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(failures, 0) << firstFailure;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failures of the other saver";
+    const std::string bytes = test::readBytes(folder / "Vertix.vtx");
+    EXPECT_TRUE(bytes == texts[0] || bytes == texts[1]);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
+}
+
 #endif // _WIN32
 
 } // namespace
