@@ -250,24 +250,6 @@ std::error_code OpenFile::write(std::string_view bytes) {
     return {};
 }
 
-std::error_code OpenFile::reserve(std::uint64_t size) {
-#ifdef _WIN32
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(handleOf(m_handle), FileAllocationInfo, &allocation,
-                                    sizeof allocation))
-        return lastError();
-#elif defined(__linux__)
-    if (::fallocate(descriptorOf(m_handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) !=
-            0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return lastError();
-#else
-    (void)size;
-#endif
-    return {};
-}
-
 std::error_code OpenFile::truncate(std::uint64_t size) {
 #ifdef _WIN32
     LARGE_INTEGER position{};
@@ -311,18 +293,6 @@ OpenFile openForReading(const fs::path& file, std::uint64_t& size, std::error_co
         return {};
     size = static_cast<std::uint64_t>(status.st_size);
     return OpenFile(fd);
-#endif
-}
-
-OpenFile openForWritingInPlace(const fs::path& file, std::error_code& error) {
-    error.clear();
-#ifdef _WIN32
-    const std::intptr_t handle = openExisting(file, GENERIC_WRITE, 0, error);
-    return handle == -1 ? OpenFile() : OpenFile(handle);
-#else
-    struct stat status {};
-    const int fd = openRegular(file, O_WRONLY, status, error);
-    return fd < 0 ? OpenFile() : OpenFile(fd);
 #endif
 }
 

@@ -43,9 +43,6 @@ public:
     // Up to size bytes into buffer; 0 at the end of the file.
     std::size_t read(char* buffer, std::size_t size, std::error_code& error);
     std::error_code write(std::string_view bytes);
-    // Makes room on the disk for size bytes without changing the file's contents or length,
-    // where the system offers that; a full disk is reported before anything is overwritten.
-    std::error_code reserve(std::uint64_t size);
     // Cuts the file at size bytes.
     std::error_code truncate(std::uint64_t size);
     // Waits until the bytes written are on the disk (fsync, FlushFileBuffers).
@@ -54,7 +51,6 @@ public:
 
 private:
     friend OpenFile openForReading(const std::filesystem::path&, std::uint64_t&, std::error_code&);
-    friend OpenFile openForWritingInPlace(const std::filesystem::path&, std::error_code&);
     friend OpenFile createNewFile(const std::filesystem::path&, const FileFacts&, std::error_code&);
 
     static constexpr std::intptr_t kClosed = -1;
@@ -68,10 +64,6 @@ private:
 // waiting for a writer on the other end. size is the file's length at opening.
 OpenFile openForReading(const std::filesystem::path& file, std::uint64_t& size,
                         std::error_code& error);
-
-// Opens an existing regular file for writing over its bytes, not shared with others; anything
-// else gives FileRule::NotRegularFile without waiting.
-OpenFile openForWritingInPlace(const std::filesystem::path& file, std::error_code& error);
 
 // Creates a file that must not exist yet. When like exists, the new file has its permissions
 // from the first moment on, and its owner where the process may give it. On POSIX the file
