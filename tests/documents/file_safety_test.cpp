@@ -319,6 +319,13 @@ std::string headerOf(std::size_t columns) {
     return header + "\r\n";
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 TEST(BoundedLoad, FilesBeyondTheLimitsAreRefusedWhole) {
     struct Case {
         const char* name;
@@ -340,6 +347,11 @@ TEST(BoundedLoad, FilesBeyondTheLimitsAreRefusedWhole) {
          "в файле больше 2 097 152 ячеек"_w},
         {"2 Mi cells and one more on a last line without a line break",
          "A;\r\n" + semicolons + "\r\n" + semicolons + "\r\nx", "в файле больше 2 097 152 ячеек"_w},
+        // Every row is shown, saved and printed with a cell per column: 256 columns of empty
+        // rows count 256 cells a row.
+        {"256 columns of 8192 empty rows", headerOf(256) + repeated("\r\n", 8192), std::nullopt},
+        {"256 columns of 8193 empty rows", headerOf(256) + repeated("\r\n", 8193),
+         "в файле больше 2 097 152 ячеек"_w},
         {"257 columns on a header without a line break",
          headerOf(257).substr(0, headerOf(257).size() - 2), "в файле больше 256 столбцов"_w},
     };
