@@ -1,6 +1,7 @@
 // The typeset estimate: exporting 1 000 and 10 000 rows to PDF as "Экспорт в PDF…" does (typeset,
 // draw, write through a temporary file, progress dialog included), and the typesetting alone.
-// The export should grow with the rows: 10 000 rows well under 20 times 1 000. Runs offscreen.
+// The export should grow with the rows: 10 000 rows well under 20 times 1 000; and with the
+// length of a long word in a cell, not with its square. Runs offscreen.
 #include "common/cp1251.h"
 #include "documents/estimate_sheet.h"
 #include "documents/estimate_typesetting.h"
@@ -66,8 +67,33 @@ void BM_TypesetOnly(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A loaded cell may hold one word of up to 1 MiB; cutting it into lines must take time linear
+// in its length: 16 000 characters about twice 8 000, 1 MiB about 130 times 8 000.
+void BM_ExportPdfLongWord(benchmark::State& state) {
+    EstimateSheet sheet = longSheet(1);
+    sheet.rows.addRow(
+        {"2", std::string(static_cast<std::size_t>(state.range(0)), 'w'), "1", "f", "1"});
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Смета.pdf"));
+    bench::QuietPlatform platform;
+    platform.failOnMessage = true;
+    EstimatePrinting printing(platform, nullptr, [&sheet] { return sheet; });
+    for (auto _ : state)
+        if (!printing.exportPdfTo(file))
+            state.SkipWithError("export failed");
+    state.counters["bytes"] = static_cast<double>(QFile(file).size());
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_ExportPdfLongWord)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity();
 BENCHMARK(BM_ExportPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_TypesetOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -2,17 +2,28 @@
 
 #include "common/text_list.h"
 
+#include <algorithm>
+#include <new>
+
 namespace vertix {
 
 namespace {
 
 // Every occurrence, left to right, case-sensitive; the inserted text is not searched again.
-void replaceAll(std::string& text, std::string_view name, std::string_view value) {
+// A result beyond maxBytes is not made: errc::file_too_large is thrown instead.
+void replaceAll(std::string& text, std::string_view name, std::string_view value,
+                std::size_t maxBytes) {
     std::size_t found = name.empty() ? std::string::npos : text.find(name);
     if (found == std::string::npos)
         return;
+    std::size_t count = 0;
+    for (std::size_t at = found; at != std::string::npos; at = text.find(name, at + name.size()))
+        ++count;
+    if (value.size() > name.size() &&
+        (value.size() - name.size()) > (maxBytes - std::min(maxBytes, text.size())) / count)
+        throw std::system_error(std::make_error_code(std::errc::file_too_large));
     std::string result;
-    result.reserve(text.size() + value.size());
+    result.reserve(text.size() - count * name.size() + count * value.size());
     std::size_t start = 0;
     for (; found != std::string::npos; found = text.find(name, start)) {
         result.append(text, start, found - start);
@@ -50,6 +61,29 @@ void DocumentBuilder::startDocument() {
     m_sequencer.start();
 }
 
+void DocumentBuilder::tick() {
+    try {
+        m_sequencer.tick();
+    } catch (const std::bad_alloc&) {
+        abandonDocument(std::make_error_code(std::errc::not_enough_memory));
+    } catch (const std::system_error& e) {
+        abandonDocument(e.code());
+    } catch (const std::exception&) {
+        abandonDocument(std::make_error_code(std::errc::io_error));
+    }
+}
+
+void DocumentBuilder::abandonDocument(std::error_code why) {
+    m_sequencer.abandon();
+    // The memory goes back before the message is shown.
+    std::string().swap(m_document);
+    std::string().swap(m_output);
+    m_values.clear();
+    m_names.clear();
+    if (m_writeFailed)
+        m_writeFailed(fileError(FileError::Kind::CannotWrite, m_writer.file(), why));
+}
+
 std::string DocumentBuilder::slotText(int slot) const {
     if (const SlotSource& source = m_sources[static_cast<std::size_t>(slot - 1)]) {
         std::optional<std::string> value = source();
@@ -70,7 +104,7 @@ void DocumentBuilder::replace(int step) {
     const auto index = static_cast<std::size_t>(step);
     if (index < m_names.size() && index < m_values.size()) {
         const std::string& value = m_values[index];
-        replaceAll(m_document, m_names[index], value);
+        replaceAll(m_document, m_names[index], value, m_maxBytes);
         if (needsNormalising(value))
             m_document = joinLines(splitLines(m_document));
     }

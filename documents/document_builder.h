@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vertix {
@@ -41,8 +42,19 @@ public:
     // Starts a document (from its beginning, also while one is being made). Returns at once;
     // the work is done by the following ticks.
     void startDocument();
-    void tick() { m_sequencer.tick(); }
+    // One step. Whatever a step throws (no memory, a document beyond the size limit) abandons
+    // the document and is told to the write-failed receiver, naming the document's file; the
+    // estimate is not touched and the next document starts afresh. Nothing is thrown.
+    void tick();
     bool isBusy() const { return m_sequencer.isRunning(); }
+    // Gives up the document in the making and tells why, as a failed step does.
+    void abandonDocument(std::error_code why);
+
+    // The document grows by its values (a cell holding "[5]" gets the whole amount-in-words
+    // line in its place); one that would pass this many bytes is abandoned as too large
+    // (errc::file_too_large) instead of taking the memory.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{256} << 20;
+    void setMaxDocumentBytes(std::size_t bytes) { m_maxBytes = bytes; }
 
     // The bytes of the last finished document (empty before the first).
     const std::string& output() const { return m_output; }
@@ -67,6 +79,7 @@ private:
     // list of lines: every replacement works on the whole text anyway.
     std::string m_document;
     std::string m_output;
+    std::size_t m_maxBytes = kMaxDocumentBytes;
 
     DocumentSteps m_sequencer;
 };

@@ -17,6 +17,12 @@ void DocumentSteps::start() {
     m_timer.start();
 }
 
+void DocumentSteps::abandon() {
+    m_timer.stop();
+    m_running = false;
+    m_inTick = false;
+}
+
 int DocumentSteps::advance(int& step) {
     step = step >= kTicksPerRun - 1 ? 0 : step + 1;
     return step;

@@ -28,6 +28,9 @@ public:
     // every document comes from one complete, consistent run.
     void start();
     void tick();
+    // Gives up the document in the making, also from inside a step that failed: the timer
+    // stops and the next start() begins afresh.
+    void abandon();
 
     bool isRunning() const { return m_running; }
 

@@ -2,6 +2,9 @@
 
 #include "documents/print_table.h"
 
+#include <new>
+#include <system_error>
+
 namespace vertix {
 
 std::optional<std::string> documentSlotText(const Estimator& estimator, int slot) {
@@ -29,8 +32,15 @@ void connectDocumentSlots(DocumentBuilder& builder, const Estimator& estimator) 
 }
 
 void printEstimate(Estimator& estimator, DocumentBuilder& builder) {
-    buildPrintTable(estimator.table().table(), estimator.sharedValues());
-    builder.startDocument();
+    // Runs inside the print button's slot: nothing may escape it.
+    try {
+        buildPrintTable(estimator.table().table(), estimator.sharedValues());
+        builder.startDocument();
+    } catch (const std::bad_alloc&) {
+        builder.abandonDocument(std::make_error_code(std::errc::not_enough_memory));
+    } catch (const std::exception&) {
+        builder.abandonDocument(std::make_error_code(std::errc::io_error));
+    }
 }
 
 } // namespace vertix

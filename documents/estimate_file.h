@@ -69,8 +69,9 @@ SaveResult saveEstimateFile(const std::filesystem::path& file, const TextTable& 
 // What loading "Vertix.vtx" accepts at most. An estimate of the program is about 150 bytes and
 // five cells per row, so these leave room for estimates of several hundred thousand rows while
 // no file, however made, can take more than a few hundred megabytes: at most 64 MiB of file,
-// 1 MiB in one line, 256 columns and 2 Mi cells in all rows together. A file beyond any of
-// them is refused whole.
+// 1 MiB in one line, 256 columns and 2 Mi cells in all rows together, a row counting one cell
+// per column at least (it is shown, saved and printed so). A file beyond any of them is
+// refused whole.
 inline constexpr std::uint64_t kMaxEstimateFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxEstimateLineBytes = 1u << 20;
 inline constexpr std::size_t kMaxEstimateColumns = 256;

@@ -197,11 +197,14 @@ void EstimateFileReader::takeLine(std::string_view line) {
             refuse(FileRule::TooManyColumns);
         return;
     }
-    // Room is made for the cells the line has, never for what the header promises.
+    // Room is made for the cells the line has, never for what the header promises; but every
+    // row is shown, saved and printed with one cell per column, so a row counts at least as
+    // many cells as there are columns: 256 columns of empty rows are that many cells each.
     const std::size_t cells = cellCount(line);
-    if (cells > m_limits.cells - m_cells)
+    const std::size_t counted = std::max(cells, m_contents.table.columnCount());
+    if (counted > m_limits.cells - m_cells)
         return refuse(FileRule::TooManyCells);
-    m_cells += cells;
+    m_cells += counted;
     TextTable::Row row = TextTable::splitRowText(line, ';', cells);
     KeyValues settings;
     std::vector<KeyValues>& rowSettings = m_contents.rowSettings;

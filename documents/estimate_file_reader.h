@@ -25,7 +25,8 @@ public:
         std::uint64_t fileBytes = std::numeric_limits<std::uint64_t>::max();
         std::size_t lineBytes = std::numeric_limits<std::size_t>::max(); // CR and LF not counted
         std::size_t columns = std::numeric_limits<std::size_t>::max();
-        std::size_t cells = std::numeric_limits<std::size_t>::max(); // of all rows together
+        // Of all rows together, a row counting its cells or the columns, whichever are more.
+        std::size_t cells = std::numeric_limits<std::size_t>::max();
     };
 
     EstimateFileReader() = default;

@@ -1,6 +1,7 @@
 #include "documents/estimate_typesetting.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace vertix {
@@ -9,7 +10,7 @@ namespace {
 
 constexpr double kCellPaddingX = 3.0;
 constexpr double kCellPaddingY = 2.0;
-constexpr std::size_t kRowsPerProgress = 64;
+constexpr std::chrono::milliseconds kProgressInterval{50};
 // The footer "Лист N из M".
 constexpr std::string_view kSheetWord = "Лист "_w;
 constexpr std::string_view kSheetOf = " из "_w;
@@ -89,11 +90,21 @@ std::vector<std::string_view> words(std::string_view text) {
     return result;
 }
 
-// Cuts a word wider than the line into parts that fit, at least one character each.
+// Cuts a word wider than the line into parts that fit, at least one character each, in time
+// linear in the word's length: a part is found by adding up the widths of its characters, then
+// measured whole and shortened while it does not fit (kerning may make it a little wider than
+// the sum), which costs a few characters of the part, never the rest of the word.
 void cutWord(std::string_view word, double width, TextStyle style, const TextMeasurer& measurer,
              std::vector<std::string>& lines, std::string& current) {
     while (!word.empty()) {
-        std::size_t take = word.size();
+        std::size_t take = 0;
+        double used = 0;
+        for (; take < word.size(); ++take) {
+            const double w = measurer.width(word.substr(take, 1), style);
+            if (take > 0 && used + w > width)
+                break;
+            used += w;
+        }
         while (take > 1 && measurer.width(word.substr(0, take), style) > width)
             --take;
         if (take == word.size()) {
@@ -175,13 +186,19 @@ public:
             m_y += m_measurer.lineSpacing(TextStyle::Body);
     }
 
+    // Progress is told, and may stop the work, at the first row and then whenever
+    // kProgressInterval has passed: rows of long cells take far longer than short ones.
     void table(const TextTable& rows, const TypesetProgress& progress, bool& stopped) {
         tableHeader();
         const std::size_t count = rows.rowCount();
+        auto next = std::chrono::steady_clock::now();
         for (std::size_t r = 0; r < count; ++r) {
-            if (progress && r % kRowsPerProgress == 0 && !progress(r, count)) {
-                stopped = true;
-                return;
+            if (progress && std::chrono::steady_clock::now() >= next) {
+                if (!progress(r, count)) {
+                    stopped = true;
+                    return;
+                }
+                next = std::chrono::steady_clock::now() + kProgressInterval;
             }
             tableRow(rows.row(r));
         }

@@ -250,24 +250,6 @@ std::error_code OpenFile::write(std::string_view bytes) {
     return {};
 }
 
-std::error_code OpenFile::reserve(std::uint64_t size) {
-#ifdef _WIN32
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(handleOf(m_handle), FileAllocationInfo, &allocation,
-                                    sizeof allocation))
-        return lastError();
-#elif defined(__linux__)
-    if (::fallocate(descriptorOf(m_handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) !=
-            0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return lastError();
-#else
-    (void)size;
-#endif
-    return {};
-}
-
 std::error_code OpenFile::truncate(std::uint64_t size) {
 #ifdef _WIN32
     LARGE_INTEGER position{};
@@ -314,18 +296,6 @@ OpenFile openForReading(const fs::path& file, std::uint64_t& size, std::error_co
 #endif
 }
 
-OpenFile openForWritingInPlace(const fs::path& file, std::error_code& error) {
-    error.clear();
-#ifdef _WIN32
-    const std::intptr_t handle = openExisting(file, GENERIC_WRITE, 0, error);
-    return handle == -1 ? OpenFile() : OpenFile(handle);
-#else
-    struct stat status {};
-    const int fd = openRegular(file, O_WRONLY, status, error);
-    return fd < 0 ? OpenFile() : OpenFile(fd);
-#endif
-}
-
 OpenFile createNewFile(const fs::path& file, const FileFacts& like, std::error_code& error) {
     error.clear();
 #ifdef _WIN32
@@ -359,20 +329,40 @@ OpenFile createNewFile(const fs::path& file, const FileFacts& like, std::error_c
         }
         (void)::fchmod(fd, mode);
     }
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    // The lock is taken before anything is written and held until the file has its final name,
+    // so a sweep of another save passes it by. A sweep may have locked and removed the new
+    // file in the moment before this lock: then the file, no longer under its name, is given up
+    // as a name taken, and the caller draws another.
+    // A file system without locks (some network ones) saves as well, only without this
+    // protection.
+    struct stat named {};
+    struct stat opened {};
+    const bool takenBySweep = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (takenBySweep || ::fstat(fd, &opened) != 0 || ::lstat(file.c_str(), &named) != 0 ||
+        named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+        ::close(fd);
+        error = std::make_error_code(std::errc::file_exists);
+        return {};
+    }
     return OpenFile(fd);
 #endif
 }
 
-std::error_code replaceFile(const fs::path& source, const fs::path& target) {
+std::error_code replaceFile(OpenFile& source, const fs::path& sourceName, const fs::path& target) {
 #ifdef _WIN32
-    if (!MoveFileExW(source.c_str(), target.c_str(),
+    // Windows renames no file that is open without sharing; nobody could open it meanwhile.
+    if (const std::error_code error = source.close())
+        return error;
+    if (!MoveFileExW(sourceName.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastError();
     return {};
 #else
-    if (::rename(source.c_str(), target.c_str()) != 0)
+    // Renamed while still open and locked, so no sweep can take it between closing and
+    // renaming; its bytes are on the disk already, so closing it afterwards loses nothing.
+    if (::rename(sourceName.c_str(), target.c_str()) != 0)
         return lastError();
+    source.close();
     // The rename itself is on the disk only once the folder is.
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -397,8 +387,12 @@ bool removeIfAbandoned(const fs::path& file) {
     struct stat status {};
     bool removed = false;
     // A running save holds its lock until it has renamed or removed its file; the lock of a
-    // killed save went with its process.
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    // killed save went with its process. The name must still be the file locked: a save that
+    // renamed it meanwhile has given the name up, and whatever has it now is not this one.
+    struct stat named {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(file.c_str(), &named) == 0 &&
+        named.st_ino == status.st_ino && named.st_dev == status.st_dev)
         removed = ::unlink(file.c_str()) == 0;
     ::close(fd);
     return removed;

@@ -43,9 +43,6 @@ public:
     // Up to size bytes into buffer; 0 at the end of the file.
     std::size_t read(char* buffer, std::size_t size, std::error_code& error);
     std::error_code write(std::string_view bytes);
-    // Makes room on the disk for size bytes without changing the file's contents or length,
-    // where the system offers that; a full disk is reported before anything is overwritten.
-    std::error_code reserve(std::uint64_t size);
     // Cuts the file at size bytes.
     std::error_code truncate(std::uint64_t size);
     // Waits until the bytes written are on the disk (fsync, FlushFileBuffers).
@@ -54,7 +51,6 @@ public:
 
 private:
     friend OpenFile openForReading(const std::filesystem::path&, std::uint64_t&, std::error_code&);
-    friend OpenFile openForWritingInPlace(const std::filesystem::path&, std::error_code&);
     friend OpenFile createNewFile(const std::filesystem::path&, const FileFacts&, std::error_code&);
 
     static constexpr std::intptr_t kClosed = -1;
@@ -69,19 +65,19 @@ private:
 OpenFile openForReading(const std::filesystem::path& file, std::uint64_t& size,
                         std::error_code& error);
 
-// Opens an existing regular file for writing over its bytes, not shared with others; anything
-// else gives FileRule::NotRegularFile without waiting.
-OpenFile openForWritingInPlace(const std::filesystem::path& file, std::error_code& error);
-
 // Creates a file that must not exist yet. When like exists, the new file has its permissions
 // from the first moment on, and its owner where the process may give it. On POSIX the file
-// is locked while it is open, so removeIfAbandoned() passes it by.
+// is locked from its creation until replaceFile() has renamed it or it is closed, so
+// removeIfAbandoned() of another save passes it by; a name that such a sweep took away before
+// the lock gives errc::file_exists, like a name taken.
 OpenFile createNewFile(const std::filesystem::path& file, const FileFacts& like,
                        std::error_code& error);
 
-// Puts source in the place of target in one step. On return the change is on the disk:
-// rename and an fsync of the folder on POSIX, MoveFileEx with write-through on Windows.
-std::error_code replaceFile(const std::filesystem::path& source,
+// Puts source, the file open under sourceName, in the place of target in one step and closes
+// it. On return the change is on the disk: rename while it is still open and locked, then an
+// fsync of the folder on POSIX; MoveFileEx with write-through on Windows, which closes it
+// first.
+std::error_code replaceFile(OpenFile& source, const std::filesystem::path& sourceName,
                             const std::filesystem::path& target);
 
 // Removes a temporary file left by an interrupted save, unless a save still has it open;

@@ -1,5 +1,6 @@
 #include "documents/file_write.h"
 
+#include "common/cp1251.h"
 #include "documents/file_system.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view kTemporaryMark = ".vertix-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kTokenDigits = 16;
+constexpr std::string_view kOldFileKept = "; прежний файл не изменен"_w;
 
 fs::path::string_type nativeText(std::string_view ascii) {
     return fs::path::string_type(ascii.begin(), ascii.end());
@@ -71,41 +73,6 @@ std::error_code writeBody(OpenFile& out, const FileBytes& bytes, std::uint64_t& 
     return {};
 }
 
-bool isOutOfRoom(std::error_code error) {
-    if (error == std::errc::no_space_on_device)
-        return true;
-#ifdef EDQUOT
-    if (error == std::error_condition(EDQUOT, std::generic_category()))
-        return true;
-#endif
-    return false;
-}
-
-// What writing in place came to: not tried when the file could not even be opened for it.
-struct InPlaceWrite {
-    bool tried = false;
-    std::optional<FileError> error;
-};
-
-// Overwrites the existing file itself; nothing is touched before room for the bytes is
-// reserved.
-InPlaceWrite writeInPlace(const fs::path& file, const FileBytes& bytes) {
-    std::error_code error;
-    OpenFile out = openForWritingInPlace(file, error);
-    if (!out.isOpen()) {
-        if (error == FileRule::NotRegularFile)
-            return {true, fileError(FileError::Kind::NotAFile, file, error)};
-        return {};
-    }
-    std::uint64_t written = 0;
-    if (!(error = out.reserve(bytes.size)) && !(error = writeBody(out, bytes, written)) &&
-        !(error = out.truncate(written)) && !(error = out.sync()))
-        error = out.close();
-    if (error)
-        return {true, fileError(FileError::Kind::CannotWrite, file, error)};
-    return {true, std::nullopt};
-}
-
 std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& bytes) {
     std::error_code error;
     const FileFacts facts = factsOf(file, error);
@@ -120,36 +87,31 @@ std::optional<FileError> replaceSafely(const fs::path& file, const FileBytes& by
     removeAbandonedTemporaries(file);
     fs::path temporary;
     OpenFile out = createTemporary(file, facts, temporary, error);
-    if (!out.isOpen()) {
-        if (facts.exists)
-            if (InPlaceWrite inPlace = writeInPlace(file, bytes); inPlace.tried)
-                return inPlace.error;
+    if (!out.isOpen())
         return fileError(FileError::Kind::CannotCreate, file, error);
-    }
 
     std::uint64_t written = 0;
     // The bytes reach the disk before the name does: after a power cut the name holds
-    // either the old file or the whole new one.
-    if (!(error = writeBody(out, bytes, written)) && !(error = out.sync()))
-        error = out.close();
+    // either the old file or the whole new one. The file stays open, and locked, until the
+    // rename.
+    if (!(error = writeBody(out, bytes, written)))
+        error = out.sync();
     if (error) {
         out.close();
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        if (facts.exists && isOutOfRoom(error))
-            if (InPlaceWrite inPlace = writeInPlace(file, bytes); inPlace.tried)
-                return inPlace.error;
         return fileError(FileError::Kind::CannotWrite, file, error);
     }
-    if ((error = replaceFile(temporary, file))) {
+    if ((error = replaceFile(out, temporary, file))) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+        out.close();
         return fileError(FileError::Kind::CannotReplace, file, error);
     }
     return std::nullopt;
 }
 
-std::optional<FileError> replaceGuarded(const fs::path& file, const FileBytes& bytes) {
+std::optional<FileError> replaceCaught(const fs::path& file, const FileBytes& bytes) {
     try {
         return replaceSafely(file, bytes);
     } catch (const std::bad_alloc&) {
@@ -161,6 +123,19 @@ std::optional<FileError> replaceGuarded(const fs::path& file, const FileBytes& b
         return fileError(FileError::Kind::CannotWrite, file,
                          std::make_error_code(std::errc::io_error));
     }
+}
+
+// A failed save never touches the file it would replace, and the message says so: a user told
+// only "на диске нет места" fears for the estimate saved before.
+std::optional<FileError> replaceGuarded(const fs::path& file, const FileBytes& bytes) {
+    std::optional<FileError> failure = replaceCaught(file, bytes);
+    if (failure) {
+        std::error_code error;
+        const FileFacts facts = factsOf(file, error);
+        if (!error && facts.exists && facts.regular)
+            failure->reason += kOldFileKept;
+    }
+    return failure;
 }
 
 } // namespace

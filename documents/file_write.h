@@ -26,13 +26,12 @@ struct FileBytes {
 // file beside it, named "<name>.vertix-<16 hex digits>.tmp" and created with the old file's
 // permissions (and owner, where the process may); the file is flushed to the disk, renamed
 // over the old one, and the folder flushed too. On failure the old file is untouched, the
-// temporary file is removed, and the error says which step failed and why. Temporaries of
-// the same name that an interrupted save left behind are removed first.
+// temporary file is removed, and the error says which step failed and why; when an old file
+// is there its reason ends with "; прежний файл не изменен". Temporaries of the same name
+// that an interrupted save left behind are removed first.
 //
-// When no temporary file can be made beside the old one (a folder without write permission,
-// a disk without room for a second copy) the old file is overwritten in place instead, after
-// room for the new bytes has been reserved where the system allows it. That write is not
-// atomic: only then can an interruption leave the file half written.
+// The old file is never written over: where no second file fits beside it (a folder without
+// write permission, a full disk) the save is refused and the old file stays as it was.
 //
 // An existing file without write permission is reported as ReadOnly and kept; a name taken by
 // a folder, FIFO or device as NotAFile, without ever waiting on it. Nothing is thrown.

@@ -51,7 +51,7 @@ bool goesBeyond(FileRule rule, std::string_view bytes, const EstimateFileContent
     case FileRule::TooManyCells: {
         std::size_t cells = 0;
         for (const TextTable::Row& row : whole.table.rows())
-            cells += row.size();
+            cells += std::max(row.size(), whole.table.columnCount());
         return cells > limits.cells;
     }
     default:

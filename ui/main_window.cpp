@@ -268,13 +268,13 @@ void MainWindow::menuClicked(int item) {
         m_licenceWindow->present();
         break;
     case MainMenu::kExportPdf:
-        m_printing->exportPdf();
+        guarded(m_platform, this, [this] { m_printing->exportPdf(); });
         break;
     case MainMenu::kPrint:
-        m_printing->print();
+        guarded(m_platform, this, [this] { m_printing->print(); });
         break;
     case MainMenu::kPreview:
-        m_printing->preview();
+        guarded(m_platform, this, [this] { m_printing->preview(); });
         break;
     default:
         break;

@@ -1,6 +1,9 @@
 #include "ui/pricing_choice.h"
 
+#include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
 
 namespace vertix {
 
@@ -9,22 +12,40 @@ namespace {
 const QString kBookKey = QStringLiteral("pricing/book");
 const QString kVatKey = QStringLiteral("pricing/vat");
 
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromLatin1(kSettingsOrganisation),
-                     QString::fromLatin1(kSettingsApplication));
+// The user's settings file where QSettings puts it (a folder given by QSettings::setPath
+// included). QSettings reads its files as it is made, so the name is taken from one made for
+// an organisation that has no files.
+QString settingsFile() {
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope,
+                          QStringLiteral("Vertix settings folder"), QStringLiteral("Vertix"));
+    const QString base = QFileInfo(QFileInfo(probe.fileName()).path()).path();
+    return base + QLatin1Char('/') + QLatin1String(kSettingsOrganisation) + QLatin1Char('/') +
+           QLatin1String(kSettingsApplication) + QStringLiteral(".ini");
+}
+
+// The settings, or none when something other than a regular file has their name: a FIFO there
+// would hold the start-up until something writes into it, a device could be read for ever. A
+// missing file is a fresh install.
+std::unique_ptr<QSettings> userSettings() {
+    const QString file = settingsFile();
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile())
+        return nullptr;
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 } // namespace
 
 PricingChoice rememberedPricingChoice(const QStringList& bookNames) {
-    const QSettings settings = userSettings();
     PricingChoice choice;
-    const qsizetype book = bookNames.indexOf(settings.value(kBookKey).toString());
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (!settings)
+        return choice;
+    const qsizetype book = bookNames.indexOf(settings->value(kBookKey).toString());
     if (book > 0)
         choice.book = static_cast<int>(book);
     bool isNumber = false;
-    const int percent = settings.value(kVatKey).toInt(&isNumber);
+    const int percent = settings->value(kVatKey).toInt(&isNumber);
     for (VatRate rate : kVatRates)
         if (isNumber && vatPercent(rate) == percent)
             choice.rate = rate;
@@ -32,10 +53,12 @@ PricingChoice rememberedPricingChoice(const QStringList& bookNames) {
 }
 
 void rememberPricingChoice(const PricingChoice& choice, const QStringList& bookNames) {
-    QSettings settings = userSettings();
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (!settings)
+        return;
     if (choice.book >= 0 && choice.book < bookNames.size())
-        settings.setValue(kBookKey, bookNames.at(choice.book));
-    settings.setValue(kVatKey, vatPercent(choice.rate));
+        settings->setValue(kBookKey, bookNames.at(choice.book));
+    settings->setValue(kVatKey, vatPercent(choice.rate));
 }
 
 } // namespace vertix

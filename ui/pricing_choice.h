@@ -16,7 +16,8 @@ struct PricingChoice {
 
 // The choice is kept between runs in the user's settings file, organisation and application
 // "Vertix", INI format (on Linux ~/.config/Vertix/Vertix.ini): the book by its name, the rate
-// by its percent.
+// by its percent. Only a regular file of that name is read or written; anything else there (a
+// FIFO, a device, a folder) leaves the defaults in force and is not touched.
 inline constexpr const char* kSettingsOrganisation = "Vertix";
 inline constexpr const char* kSettingsApplication = "Vertix";
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <regex>
 
 namespace vertix {
@@ -259,6 +260,52 @@ TEST(DocumentBuilder, FailedWriteIsReportedAndTheOldFileNotOpened) {
     EXPECT_EQ(d.failures.front().kind, FileError::Kind::CannotCreate);
     EXPECT_EQ(d.failures.front().reason, "busy");
     EXPECT_TRUE(d.opener.opened.empty());
+}
+
+// A step that fails (a document that would grow beyond its limit, no memory) abandons the
+// document and says why, naming the document; nothing is written or opened, and the next
+// document is made whole.
+TEST(DocumentBuilder, AFailingStepAbandonsTheDocumentAndSaysWhy) {
+    struct Case {
+        const char* name;
+        DocumentBuilder::SlotSource source;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        // Each "[5]" of a cell gets the whole words line: 1000 of them pass 64 KB.
+        {"a document beyond its limit",
+         [] {
+             std::string cells;
+             for (int i = 0; i < 1000; ++i)
+                 cells += "<th>[5]";
+             return std::optional<std::string>(cells);
+         },
+         "файл слишком велик"_w},
+        {"no memory", []() -> std::optional<std::string> { throw std::bad_alloc(); },
+         "недостаточно памяти"_w},
+    };
+    for (const Case& c : cases) {
+        Document d(numberedTemplate());
+        d.builder.setMaxDocumentBytes(64 * 1024);
+        d.builder.setSlotSource(4, c.source);
+        d.builder.setSlotSource(5,
+                                [] { return std::optional<std::string>(std::string(100, 'w')); });
+        d.builder.startDocument();
+        d.run();
+        EXPECT_FALSE(d.builder.isBusy()) << c.name;
+        ASSERT_EQ(d.failures.size(), 1u) << c.name;
+        EXPECT_EQ(d.failures.front().kind, FileError::Kind::CannotWrite) << c.name;
+        EXPECT_EQ(d.failures.front().file, d.writer.file()) << c.name;
+        EXPECT_EQ(d.failures.front().reason, c.reason) << c.name;
+        EXPECT_TRUE(d.writer.written.empty()) << c.name;
+        EXPECT_TRUE(d.opener.opened.empty()) << c.name;
+
+        d.builder.setSlotSource(4, [] { return std::optional<std::string>("table"); });
+        d.builder.startDocument();
+        EXPECT_EQ(d.run(), kTicksPerDocument) << c.name;
+        ASSERT_EQ(d.writer.written.size(), 1u) << c.name;
+        EXPECT_NE(d.writer.written.front().find("<p>4=table</p>"), std::string::npos) << c.name;
+    }
 }
 
 TEST(DocumentBuilder, TickDuringTheFailureMessageDoesNothing) {

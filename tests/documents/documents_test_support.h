@@ -23,14 +23,16 @@ inline constexpr std::string_view kWorkedRow =
     "1;1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7;1;"
     "с=(10.578+0х1)х3.27х1x1;34.59006"_w;
 
-// A fresh empty folder under the system's temporary folder, removed with everything in it.
+// A fresh empty folder under the system's temporary folder (or under base), removed with
+// everything in it.
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_path = std::filesystem::temp_directory_path() /
-                 ("vertix-documents-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+        m_path =
+            base / ("vertix-documents-" + std::to_string(stamp) + "-" + std::to_string(++counter));
         std::filesystem::create_directories(m_path);
     }
     ~TempFolder() {

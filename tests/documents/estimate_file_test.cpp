@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 namespace vertix {
 namespace {
 
@@ -326,12 +329,23 @@ TEST(EstimateFile, SaveLeavesAStrangersTemporaryNameAlone) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Vertix.vtx", "Vertix.vtx.tmp"}));
 }
 
+// Every kind has its own Russian words; a kind added without them would show the generic text.
 TEST(FileErrorText, EveryKindIsDescribed) {
-    for (const auto kind :
-         {FileError::Kind::CannotCreate, FileError::Kind::CannotWrite,
-          FileError::Kind::CannotReplace, FileError::Kind::ReadOnly, FileError::Kind::CannotOpen,
-          FileError::Kind::CannotRead, FileError::Kind::NotAFile})
-        EXPECT_FALSE(describe(kind).empty()) << static_cast<int>(kind);
+    const std::pair<FileError::Kind, std::string_view> kinds[] = {
+        {FileError::Kind::CannotCreate, "Не удалось создать файл"_w},
+        {FileError::Kind::CannotWrite, "Не удалось записать файл"_w},
+        {FileError::Kind::CannotReplace, "Не удалось заменить файл"_w},
+        {FileError::Kind::ReadOnly, "Файл доступен только для чтения"_w},
+        {FileError::Kind::CannotOpen, "Не удалось открыть файл"_w},
+        {FileError::Kind::CannotRead, "Не удалось прочитать файл"_w},
+        {FileError::Kind::NotAFile, "Нельзя использовать"_w},
+        {FileError::Kind::TooLarge, "Не удалось загрузить файл"_w},
+        {FileError::Kind::CannotEnterFolder, "Не удалось перейти в папку"_w},
+    };
+    for (const auto& [kind, text] : kinds)
+        EXPECT_EQ(describe(kind), text) << static_cast<int>(kind);
+    EXPECT_EQ(static_cast<int>(FileError::Kind::CannotEnterFolder) + 1, std::size(kinds))
+        << "a kind is missing from the table";
 }
 
 } // namespace

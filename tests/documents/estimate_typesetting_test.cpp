@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace vertix {
 namespace {
@@ -261,7 +263,21 @@ TEST(TypesetEstimate, ContentOfTheDocumentInItsOrder) {
     }
 }
 
-TEST(TypesetEstimate, ProgressReportsTheRowsAndCanStop) {
+// Measures as FixedPitch does, but a cell reading "slow" takes 60 ms to measure.
+struct SlowCells final : TextMeasurer {
+    FixedPitch pitch;
+    double width(std::string_view text, TextStyle style) const override {
+        if (text == "slow")
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return pitch.width(text, style);
+    }
+    double ascent(TextStyle style) const override { return pitch.ascent(style); }
+    double lineSpacing(TextStyle style) const override { return pitch.lineSpacing(style); }
+};
+
+// Progress is told by time, not by a count of rows: rows that take long are each told, and a
+// stop is heard after the row under way.
+TEST(TypesetEstimate, ProgressReportsTheRowsByTimeAndCanStop) {
     const FixedPitch m;
     std::vector<std::size_t> reported;
     const auto typeset = typesetEstimate(sheetOf(300), m, [&](std::size_t done, std::size_t rows) {
@@ -275,10 +291,54 @@ TEST(TypesetEstimate, ProgressReportsTheRowsAndCanStop) {
     EXPECT_EQ(reported.front(), 0u);
     EXPECT_EQ(reported.back(), 300u);
 
+    EstimateSheet slow = sheetOf(0);
+    for (int r = 0; r < 4; ++r)
+        slow.rows.addRow({"1", "slow", "1", "f", "1"});
+    const SlowCells s;
+    reported.clear();
+    EXPECT_TRUE(typesetEstimate(slow, s, [&](std::size_t done, std::size_t) {
+        reported.push_back(done);
+        return true;
+    }));
+    EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+
     int calls = 0;
-    EXPECT_FALSE(
-        typesetEstimate(sheetOf(300), m, [&](std::size_t, std::size_t) { return ++calls < 3; }));
-    EXPECT_EQ(calls, 3) << "no call after the answer to stop";
+    EXPECT_FALSE(typesetEstimate(slow, s, [&](std::size_t, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2) << "no call after the answer to stop";
+}
+
+// Counts the characters it is asked to measure: the work of the typesetting.
+struct CountingPitch final : TextMeasurer {
+    FixedPitch pitch;
+    mutable std::size_t measured = 0;
+    double width(std::string_view text, TextStyle style) const override {
+        measured += text.size();
+        return pitch.width(text, style);
+    }
+    double ascent(TextStyle style) const override { return pitch.ascent(style); }
+    double lineSpacing(TextStyle style) const override { return pitch.lineSpacing(style); }
+};
+
+// A cell of one long word (a loaded cell may hold 1 MiB of it) is cut in time linear in its
+// length: each character is measured a few times, not once for every part before it.
+TEST(BreakCellText, ALongWordIsCutInLinearTime) {
+    for (const std::size_t length : {std::size_t{4000}, std::size_t{64000}}) {
+        std::string word(length, 'w');
+        for (std::size_t i = 0; i < length; i += 7)
+            word[i] = 'i';
+        const CountingPitch m;
+        const double width = 30 * fontOf(TextStyle::Cell).points / 2;
+        const std::vector<std::string> lines =
+            breakCellText(word, CellBreaks::Words, width, TextStyle::Cell, m);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), 30u);
+            joined += line;
+        }
+        EXPECT_EQ(joined, word);
+        EXPECT_EQ(lines.size(), (length + 29) / 30);
+        EXPECT_LE(m.measured, 8 * length) << length;
+    }
 }
 
 } // namespace

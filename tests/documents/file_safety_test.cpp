@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
@@ -175,8 +177,10 @@ template <class Check> bool asOrdinaryUser(Check check) {
            WEXITSTATUS(status) == 0;
 }
 
-// Where no temporary file can be made beside it, a writable file is written in place.
-TEST(InPlaceFallback, AWritableFileInAReadOnlyFolderIsSaved) {
+// Where no temporary file can be made beside it, even a writable file is not written over: a
+// save interrupted there would leave the only copy half written. The save is refused and says
+// that the old file is as it was.
+TEST(NoInPlaceWrite, AWritableFileInAReadOnlyFolderIsKeptAndTheSaveRefused) {
     TempFolder folder;
     const fs::path file = folder / "Vertix.vtx";
     test::writeBytes(file, std::string(5000, 'o'));
@@ -187,18 +191,13 @@ TEST(InPlaceFallback, AWritableFileInAReadOnlyFolderIsSaved) {
                                        fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
     const TextTable table = tableOf(2, 'n');
-    EXPECT_TRUE(asOrdinaryUser([&] { return saveEstimate(folder.path(), table).ok(); }));
-    EXPECT_EQ(test::readBytes(file), estimateFileText(table));
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        const SaveResult result = saveEstimate(folder.path(), table);
+        return !result.ok() && result.error->kind == FileError::Kind::CannotCreate &&
+               result.error->reason == "нет прав доступа; прежний файл не изменен"_w;
+    }));
+    EXPECT_EQ(test::readBytes(file), std::string(5000, 'o'));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
-
-    // A file the saving user may not write either is still reported; only root can make a
-    // file that its child, an ordinary user, cannot write while keeping it owner-writable.
-    if (::geteuid() == 0) {
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::others_read);
-        EXPECT_FALSE(asOrdinaryUser([&] { return saveEstimate(folder.path(), table).ok(); }));
-        EXPECT_EQ(test::readBytes(file), estimateFileText(table));
-    }
 }
 
 // --- FIFOs and devices ---------------------------------------------------------------------
@@ -320,6 +319,13 @@ std::string headerOf(std::size_t columns) {
     return header + "\r\n";
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 TEST(BoundedLoad, FilesBeyondTheLimitsAreRefusedWhole) {
     struct Case {
         const char* name;
@@ -341,6 +347,11 @@ TEST(BoundedLoad, FilesBeyondTheLimitsAreRefusedWhole) {
          "в файле больше 2 097 152 ячеек"_w},
         {"2 Mi cells and one more on a last line without a line break",
          "A;\r\n" + semicolons + "\r\n" + semicolons + "\r\nx", "в файле больше 2 097 152 ячеек"_w},
+        // Every row is shown, saved and printed with a cell per column: 256 columns of empty
+        // rows count 256 cells a row.
+        {"256 columns of 8192 empty rows", headerOf(256) + repeated("\r\n", 8192), std::nullopt},
+        {"256 columns of 8193 empty rows", headerOf(256) + repeated("\r\n", 8193),
+         "в файле больше 2 097 152 ячеек"_w},
         {"257 columns on a header without a line break",
          headerOf(257).substr(0, headerOf(257).size() - 2), "в файле больше 256 столбцов"_w},
     };
@@ -434,6 +445,141 @@ TEST(KilledSave, TheFileIsAlwaysTheOldOrTheNewOneWhole) {
     }
     // The kills must have hit saves in the middle, or the test proves nothing.
     EXPECT_GT(leftovers, 0);
+}
+
+// --- a full disk -------------------------------------------------------------------------
+
+// A small file system of its own, mounted for the test (root only): tmpfs, which reserves
+// room, and ext2, which cannot, so that a write runs into the full disk midway.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& type, std::string& whyNot) {
+        m_base =
+            fs::temp_directory_path() / ("vertix-full-" + type + "-" + std::to_string(::getpid()));
+        m_mount = m_base / "mount";
+        fs::create_directories(m_mount);
+        if (::geteuid() != 0) {
+            whyNot = "mounting a file system needs root";
+            return;
+        }
+        std::string command;
+        if (type == "tmpfs") {
+            command = "mount -t tmpfs -o size=1m tmpfs '" + m_mount.string() + "'";
+        } else {
+            const fs::path image = m_base / "image";
+            command = "truncate -s 2M '" + image.string() + "' && mkfs.ext2 -q -F -m 0 '" +
+                      image.string() + "' && mount -o loop '" + image.string() + "' '" +
+                      m_mount.string() + "'";
+        }
+        command += " > /dev/null 2>&1";
+        m_mounted = std::system(command.c_str()) == 0;
+        if (!m_mounted)
+            whyNot = "this machine does not let the test mount " + type + " (" + command + ")";
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            (void)std::system(("umount '" + m_mount.string() + "' > /dev/null 2>&1").c_str());
+        std::error_code ignored;
+        fs::remove_all(m_base, ignored);
+    }
+    const fs::path& folder() const { return m_mount; }
+
+    // Fills the disk with a file of its own until about room bytes are left.
+    void leaveRoom(std::uintmax_t room) const {
+        const fs::path filler = m_mount / "filler";
+        std::ofstream out(filler, std::ios::binary | std::ios::app);
+        const std::string block(4096, 'f');
+        while (fs::space(m_mount).free > room + block.size() && out.write(block.data(), 4096))
+            out.flush();
+    }
+
+private:
+    fs::path m_base;
+    fs::path m_mount;
+    bool m_mounted = false;
+};
+
+class FullDisk : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, FullDisk, ::testing::Values("tmpfs", "ext2"),
+                         [](const auto& info) { return info.param; });
+
+// A 3000-row estimate, 16 KB left, and 600 rows more: the save is refused with "на диске нет
+// места", the old file whole. Killed at any moment of such a save, the old file stays whole
+// too, and the next save sweeps what the killed one left.
+TEST_P(FullDisk, TheOldFileStaysWholeAndTheMessageSaysSo) {
+    std::string whyNot;
+    const SmallFileSystem disk(GetParam(), whyNot);
+    if (!whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    const fs::path file = disk.folder() / "Vertix.vtx";
+    ASSERT_TRUE(saveEstimate(disk.folder(), tableOf(3000, 'o')).ok());
+    const std::string old = test::readBytes(file);
+    disk.leaveRoom(16 * 1024);
+    const TextTable larger = tableOf(3600, 'n');
+
+    const SaveResult result = saveEstimate(disk.folder(), larger);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error->reason, "на диске нет места; прежний файл не изменен"_w);
+    EXPECT_EQ(test::readBytes(file), old);
+
+    std::mt19937 random(25);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    for (int trial = 0; trial < 100; ++trial) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(saveEstimate(disk.folder(), larger).ok() ? 0 : 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(test::readBytes(file), old) << "trial " << trial;
+    }
+    EXPECT_FALSE(saveEstimate(disk.folder(), larger).ok());
+    EXPECT_EQ(test::readBytes(file), old);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk.folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // ext2 has its own "lost+found".
+    std::erase(names, "lost+found");
+    EXPECT_EQ(names, (std::vector<std::string>{"Vertix.vtx", "filler"}));
+}
+
+// --- saves that race ---------------------------------------------------------------------
+
+// Two programs saving into one folder (two windows, a second instance) each sweep the other's
+// temporaries; a temporary is passed by from its creation to its rename, so no save fails and
+// every save leaves one program's whole estimate. In memory where possible: the race is in the
+// folder, not in the disk.
+TEST(RacingSaves, TwoSaversInOneFolderNeverTakeEachOthersTemporary) {
+    const TempFolder folder(fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                         : fs::temp_directory_path());
+    const TextTable tables[] = {tableOf(3, 'p'), tableOf(5, 'c')};
+    const std::string texts[] = {estimateFileText(tables[0]), estimateFileText(tables[1])};
+    constexpr int kSavesEach = 5000;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const int mine = child == 0 ? 1 : 0;
+    int failures = 0;
+    std::string firstFailure;
+    for (int i = 0; i < kSavesEach; ++i) {
+        const SaveResult result = saveEstimate(folder.path(), tables[mine]);
+        if (!result.ok() && failures++ == 0)
+            firstFailure = result.error->reason;
+    }
+    if (child == 0)
+        ::_exit(std::min(failures, 100));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(failures, 0) << firstFailure;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failures of the other saver";
+    const std::string bytes = test::readBytes(folder / "Vertix.vtx");
+    EXPECT_TRUE(bytes == texts[0] || bytes == texts[1]);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Vertix.vtx"});
 }
 
 #endif // _WIN32

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace vertix;
 
@@ -67,6 +70,8 @@ private slots:
     void pdfNamesTheBookAndTheRate();
     void choicesAreRememberedAcrossARestart();
     void unknownRememberedValuesGiveTheDefaults();
+    void aSettingsNameThatIsNoFileIsPassedBy_data();
+    void aSettingsNameThatIsNoFileIsPassedBy();
     void everyUnitOfThe2015BookFitsItsPlace();
 
 private:
@@ -372,6 +377,27 @@ void BookChoiceTest::unknownRememberedValuesGiveTheDefaults() {
     QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
     QVERIFY(m_window->bookMenu()->vatAction(VatRate::Percent18)->isChecked());
+}
+
+void BookChoiceTest::aSettingsNameThatIsNoFileIsPassedBy_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO without a writer") << true;
+    QTest::newRow("folder") << false;
+}
+
+// A FIFO with no writer in the settings file's place would hold the start-up for ever: the
+// window starts on the defaults, and a choice made leaves the FIFO or folder as it was.
+void BookChoiceTest::aSettingsNameThatIsNoFileIsPassedBy() {
+    QFETCH(bool, fifo);
+    const QByteArray file = QFile::encodeName(m_settings->filePath());
+    QVERIFY(QDir().mkpath(QFileInfo(m_settings->filePath()).path()));
+    QVERIFY(fifo ? ::mkfifo(file.constData(), 0600) == 0 : QDir().mkdir(m_settings->filePath()));
+    startWindow();
+    QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
+    QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
+    chooseBook(MainWindow::k2015Book);
+    const QFileInfo after(m_settings->filePath());
+    QVERIFY(fifo ? !after.isFile() && !after.isDir() && after.exists() : after.isDir());
 }
 
 void BookChoiceTest::everyUnitOfThe2015BookFitsItsPlace() {
