@@ -25,9 +25,15 @@ void Estimator::chooseItem(long long section, long long item, std::string itemTe
     m_cost.lookUp(section, item);
 }
 
-bool Estimator::add(KeyValues rowSettings) {
+bool Estimator::add(KeyValues rowSettings, EstimateTable::RowChange* change) {
     rowSettings[std::string(kBookKey)] = std::string(bookName());
-    return m_table.add(std::move(rowSettings));
+    return m_table.add(std::move(rowSettings), change);
+}
+
+bool Estimator::replace(std::size_t row, EstimateTable::RowChange* change) {
+    KeyValues settings = m_table.rowSettings(row);
+    settings[std::string(kBookKey)] = std::string(bookName());
+    return m_table.replace(row, std::move(settings), change);
 }
 
 void Estimator::setBook(const ReferenceBook& book) {

@@ -104,8 +104,18 @@ public:
 
     // The user's commands on the estimate (see EstimateTable for each one's steps). An added
     // row keeps the name of the book it was priced by under kBookKey, with rowSettings.
-    bool add(KeyValues rowSettings = {});
-    void remove(std::optional<std::size_t> selectedRow) { m_table.remove(selectedRow); }
+    bool add(KeyValues rowSettings = {}, EstimateTable::RowChange* change = nullptr);
+    bool remove(std::optional<std::size_t> selectedRow,
+                EstimateTable::RowChange* change = nullptr) {
+        return m_table.remove(selectedRow, change);
+    }
+    // Prices the current item into row `row` in its place (see EstimateTable::replace); the row
+    // keeps its settings, its book becoming the one it is priced by now.
+    bool replace(std::size_t row, EstimateTable::RowChange* change = nullptr);
+    void undo(const EstimateTable::RowChange& change) { m_table.undo(change); }
+    void redo(EstimateTable::RowChange& change) { m_table.redo(change); }
+    EstimateTable::Snapshot snapshot() const { return m_table.snapshot(); }
+    void restore(EstimateTable::Snapshot snapshot) { m_table.restore(std::move(snapshot)); }
     void changeStage(int index) { m_table.changeStage(index); }
     void replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings = {}) {
         m_table.replaceAll(std::move(loaded), std::move(rowSettings));
