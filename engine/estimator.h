@@ -20,6 +20,16 @@ namespace vertix {
 // was priced by (a row without it comes from a file that predates them).
 inline constexpr std::string_view kBookKey = "book";
 
+// What a row's own texts tell of the inputs that priced it: its quantity cell, and the index
+// and contract coefficients of its formula line "с=(a+bхq)хIхMxK".
+struct RowInputs {
+    std::string quantity;
+    std::string index;
+    std::string contract;
+};
+// None when the formula line is not of that form.
+std::optional<RowInputs> rowInputs(std::string_view quantityCell, std::string_view formulaLine);
+
 // The user's inputs as plain values: whoever shows the fields sets them on every change, and the
 // cost calculation reads them at the moment it runs. They start as the fields' initial texts.
 class EstimateInputs final : public InputFields {
@@ -87,6 +97,14 @@ public:
     void setBook(const ReferenceBook& book);
     // The name a document gives the book the estimate is priced by.
     std::string_view bookName() const;
+    // The books the rows were priced by, in the order they first appear, joined by ", "; a row
+    // that names none, and an estimate without rows, count as priced by bookName().
+    std::string pricedByBooks() const;
+    // The formula line the current inputs give: what the next add would write.
+    const std::string& currentFormulaLine() {
+        m_cost.buildFormulaLine();
+        return m_cost.formulaLine();
+    }
 
     // Charges VAT at `rate` in every later publication: the amount block first, then the totals of
     // the running sum are published again, provided any were published before.
