@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTimer>
@@ -56,6 +57,14 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform&
     }
     auto window = std::make_unique<MainWindow>(platform);
     window->show();
+    // An estimate file given on the command line (a double click on a ".vtx" file) is opened at
+    // once; other arguments mean nothing, as always.
+    if (arguments.size() > 1) {
+        const QString& argument = arguments.at(1);
+        if (argument.endsWith(QStringLiteral(".vtx"), Qt::CaseInsensitive) ||
+            QFileInfo(argument).isFile())
+            window->openEstimate(argument);
+    }
     return window;
 }
 

@@ -228,9 +228,8 @@ void InputPanel::connectReactions() {
 }
 
 void InputPanel::buildGridCommands() {
+    // F2 is the window's "Правка" → "Изменить строку".
     auto* edit = new QAction(QStringLiteral("Изменить"), m_grid);
-    edit->setShortcut(Qt::Key_F2);
-    edit->setShortcutContext(Qt::WidgetShortcut);
     connect(edit, &QAction::triggered, this, &InputPanel::requestEdit);
     auto* remove = new QAction(QStringLiteral("Удалить"), m_grid);
     remove->setShortcut(QKeySequence::Delete);

@@ -76,6 +76,8 @@ public:
     void chooseVatRate(VatRate rate);
 
     EstimateEditor& editor() const { return *m_editor; }
+    // "Правка": "Отменить …", "Повторить …", then "Изменить строку".
+    QMenu* editMenu() const { return m_editMenu; }
     // The file the estimate came from or was last saved to; none for a new estimate.
     const std::optional<std::filesystem::path>& estimateFile() const { return m_file; }
     // Opens an estimate file of any name, as "Открыть…" does after its dialog (asking first
