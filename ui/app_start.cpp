@@ -57,6 +57,7 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform&
     }
     auto window = std::make_unique<MainWindow>(platform);
     window->show();
+    window->offerRecovery();
     // An estimate file given on the command line (a double click on a ".vtx" file) is opened at
     // once; other arguments mean nothing, as always.
     if (arguments.size() > 1) {

@@ -21,6 +21,7 @@
 #include "ui/platform.h"
 #include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
+#include "ui/recovery_copy.h"
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 #include "ui/window_frame.h"
@@ -39,6 +40,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -132,6 +134,8 @@ public:
 };
 
 const QString kRecentKey = QStringLiteral("recent/files");
+// The file a recovery copy's estimate came from (UTF-8), kept in the copy's settings.
+constexpr std::string_view kRecoveredFileKey = "recovery.file";
 
 QSettings userSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope,
@@ -195,9 +199,15 @@ MainWindow::MainWindow(Platform& platform)
                                    [this](const EstimateState& state) { applyState(state); }},
                                   this);
     m_inputPanel->setEditor(*m_editor);
+    m_recovery = std::make_unique<RecoveryCopy>();
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    connect(m_recoveryTimer, &QTimer::timeout, this,
+            [this] { guarded(m_platform, this, [this] { writeRecoveryCopy(); }); });
     connect(m_editor, &EstimateEditor::changed, this, [this] {
         m_inputPanel->endEditing();
         updateTitle();
+        scheduleRecoveryCopy();
     });
     connect(m_editor->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
     connect(m_inputPanel, &InputPanel::editRequested, this, &MainWindow::editRow);
@@ -693,6 +703,61 @@ void MainWindow::updateTitle() {
     const QString name = m_file ? fileNameText(*m_file) : QStringLiteral("Новая смета");
     setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" — ") +
                    caption());
+}
+
+void MainWindow::scheduleRecoveryCopy() {
+    // Written as soon as the window is idle; an estimate so long that writing it would slow
+    // typing down is written at most every two seconds.
+    constexpr std::size_t kLongEstimate = 20000;
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start(m_estimator->table().rowCount() < kLongEstimate ? 0 : 2000);
+}
+
+void MainWindow::writeRecoveryCopy() {
+    if (!m_editor->isModified()) {
+        m_recovery->discard();
+        return;
+    }
+    const std::filesystem::path copy = m_recovery->file();
+    if (copy.empty())
+        return;
+    KeyValues settings = estimateSettings();
+    if (m_file)
+        settings[std::string(kRecoveredFileKey)] =
+            QFileInfo(*m_file).absoluteFilePath().toStdString();
+    const EstimateTable& table = m_estimator->table();
+    // Written as a save is, so a crash in the middle leaves the previous copy whole; a copy
+    // that cannot be written leaves the estimate as it is and says nothing, as it is no
+    // command of the user's.
+    saveEstimateFile(copy, table.table(),
+                     {settings, [&table](std::size_t row) { return &table.rowSettings(row); }});
+}
+
+void MainWindow::offerRecovery() {
+    for (const QString& orphan : m_recovery->orphans()) {
+        if (!m_platform.askYesNo(this, QStringLiteral("Восстановить несохранённую смету?"),
+                                 caption())) {
+            RecoveryCopy::removeOrphan(orphan);
+            continue;
+        }
+        LoadResult result = loadEstimateFile(QFileInfo(orphan).filesystemAbsoluteFilePath());
+        if (result.status != LoadResult::Status::Loaded)
+            continue;
+        EstimateFileContents& contents = *result.contents;
+        const auto original = contents.settings.find(kRecoveredFileKey);
+        std::optional<std::filesystem::path> file;
+        if (original != contents.settings.end()) {
+            file = QFileInfo(QString::fromStdString(original->second)).filesystemAbsoluteFilePath();
+            contents.settings.erase(original);
+        }
+        applyLoaded(QStringLiteral("восстановление сметы"), std::move(contents));
+        // Unsaved still: the title marks it and closing asks about it.
+        m_file = file;
+        updateTitle();
+        writeRecoveryCopy();
+        RecoveryCopy::removeOrphan(orphan);
+        return;
+    }
 }
 
 QStringList MainWindow::recentFiles() const {

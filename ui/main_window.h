@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace vertix {
 
@@ -34,6 +35,7 @@ class ResultsPanel;
 class DocumentBuilder;
 class EstimatePrinting;
 class EstimateEditor;
+class RecoveryCopy;
 struct EstimateState;
 struct EstimateFileContents;
 
@@ -93,6 +95,10 @@ public:
     static constexpr int kRecentCount = 8;
     QStringList recentFiles() const;
 
+    // Copies of unsaved estimates that a killed or crashed program left: each is offered,
+    // "Восстановить несохранённую смету?", until one is taken back as an unsaved estimate.
+    void offerRecovery();
+
     // The caption of the window; the title adds the estimate's name and a mark for changes.
     static const QString& caption();
 
@@ -128,6 +134,8 @@ private:
     void updateTitle();
     void rememberRecent(const std::filesystem::path& file);
     void fillRecentMenu();
+    void scheduleRecoveryCopy();
+    void writeRecoveryCopy();
     // Makes the folder of the file chosen in a dialog the working folder; nothing when the
     // dialog was cancelled or the folder cannot be entered, which the user is told.
     std::optional<std::filesystem::path> enterChosenFolder(const std::optional<QString>& chosen);
@@ -155,6 +163,8 @@ private:
     EstimateEditor* m_editor = nullptr;
     QMenu* m_editMenu = nullptr;
     std::optional<std::filesystem::path> m_file;
+    std::unique_ptr<RecoveryCopy> m_recovery;
+    QTimer* m_recoveryTimer = nullptr;
 };
 
 // The system's name of the main window.

@@ -11,23 +11,28 @@
 #include "ui/main_window.h"
 #include "ui/number_field.h"
 #include "ui/qt_text.h"
+#include "ui/recovery_copy.h"
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
 
 #include <bit>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
 using namespace vertix;
 
@@ -49,6 +54,7 @@ private slots:
     void enterAddsAndPressesDeleteDeletes();
     void commaTypedIsTheDecimalPoint();
     void f10HighlightsTheFirstItem();
+    void recoveryAfterAKilledProgram();
 
 private:
     void type(NumberField* field, const QString& text) {
@@ -358,5 +364,86 @@ void DailyWorkTest::f10HighlightsTheFirstItem() {
     file->close();
 }
 
-QTEST_MAIN(DailyWorkTest)
+// The program killed with SIGKILL after two rows were added: the next start offers the copy,
+// and taking it brings the rows back as an unsaved estimate. The killed program is this test
+// run again as a child (main() below), building the real window in its own process.
+void DailyWorkTest::recoveryAfterAKilledProgram() {
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", data.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--recovery-child"});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("ready") && waited.elapsed() < 60000) {
+        child.waitForReadyRead(500);
+        output += child.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("ready"), child.readAllStandardError().constData());
+    child.kill(); // SIGKILL: nothing of the program runs any more
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    {
+        FakePlatform platform;
+        platform.yesNoAnswer = true;
+        const auto window = startProgram({"vertix"}, platform);
+        QCOMPARE(platform.questions.size(), 1);
+        QCOMPARE(platform.questions[0].text, QString("Восстановить несохранённую смету?"));
+        QCOMPARE(window->estimate().rowCount(), 2u);
+        QCOMPARE(toQString(window->estimate().rowText(1)),
+                 QString("2;1.1. Газооборудование потребителей без ГРУ мощностью, мВт до 1,7;1;"
+                         "с=(10.578+0х1)х3.27х1x1;34.59006"));
+        QCOMPARE(window->windowTitle(), "Новая смета* — " + MainWindow::caption());
+        QVERIFY(window->editor().isModified());
+        // The left copy is gone; this window keeps its own while the estimate is unsaved.
+        FakePlatform second;
+        const auto another = startProgram({"vertix"}, second);
+        QVERIFY(second.questions.isEmpty());
+    }
+    // Windows that end in order leave no copy behind.
+    FakePlatform third;
+    const auto last = startProgram({"vertix"}, third);
+    QVERIFY(third.questions.isEmpty());
+    qputenv("XDG_DATA_HOME", oldData);
+}
+
+namespace {
+
+// The program that is killed: the window, two rows added through the add button, and then
+// waiting until its recovery copy is written.
+int recoveryChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FakePlatform platform;
+    MainWindow window(platform);
+    window.show();
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(window.inputPanel()->buttonsPanel()->addButton(), Qt::LeftButton);
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(RecoveryCopy::defaultFolder()).entryList({"*.vtx"}).isEmpty() &&
+           waited.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--recovery-child")
+        return recoveryChild(argc, argv);
+    QApplication app(argc, argv);
+    DailyWorkTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "daily_work_test.moc"
