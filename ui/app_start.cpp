@@ -56,6 +56,7 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform&
         return nullptr;
     }
     auto window = std::make_unique<MainWindow>(platform);
+    window->restoreWindowPlace();
     window->show();
     window->offerRecovery();
     // An estimate file given on the command line (a double click on a ".vtx" file) is opened at

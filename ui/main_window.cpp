@@ -40,6 +40,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -134,6 +135,7 @@ public:
 };
 
 const QString kRecentKey = QStringLiteral("recent/files");
+const QString kGeometryKey = QStringLiteral("window/geometry");
 // The file a recovery copy's estimate came from (UTF-8), kept in the copy's settings.
 constexpr std::string_view kRecoveredFileKey = "recovery.file";
 
@@ -174,7 +176,7 @@ const QString& MainWindow::caption() {
 MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_platform(platform) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
@@ -246,7 +248,7 @@ void MainWindow::buildFrame() {
     connect(m_bookMenu, &BookMenu::vatRateChosen, this, &MainWindow::chooseVatRate);
 
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientSize);
+    client->setMinimumSize(kClientSize);
     look::setBackground(client, look::kWhite);
     setCentralWidget(client);
 
@@ -256,7 +258,34 @@ void MainWindow::buildFrame() {
     m_strip->setGeometry(-39, 547, 1175, 15);
 
     move(kScreenPlace);
-    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    // The start-up size is the smallest: the panels' controls are laid out for it.
+    const QSize startUp(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    setMinimumSize(startUp);
+    resize(startUp);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!m_inputPanel)
+        return;
+    // The grid takes the room beyond the start-up size; the results and the strip below it
+    // move down with it and widen, every other control keeps its place and size.
+    const QSize extra = (centralWidget()->size() - kClientSize).expandedTo(QSize(0, 0));
+    m_inputPanel->setGeometry(10, 7, 993 + extra.width(), 443 + extra.height());
+    m_inputPanel->grid()->setGeometry(5, 139, 980 + extra.width(), 285 + extra.height());
+    m_resultsPanel->setGeometry(10, 440 + extra.height(), 993 + extra.width(), 105);
+    m_strip->setGeometry(-39, 547 + extra.height(), 1175 + extra.width(), 15);
+}
+
+void MainWindow::restoreWindowPlace() {
+    const QByteArray geometry = userSettings().value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void MainWindow::rememberWindowPlace() const {
+    QSettings settings = userSettings();
+    settings.setValue(kGeometryKey, saveGeometry());
 }
 
 void MainWindow::buildPanels() {
@@ -581,9 +610,10 @@ bool MainWindow::settleUnsavedChanges() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool settled = false;
     guarded(m_platform, this, [this, &settled] { settled = settleUnsavedChanges(); });
-    if (settled)
+    if (settled) {
+        rememberWindowPlace();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

@@ -102,8 +102,13 @@ public:
     // The caption of the window; the title adds the estimate's name and a mark for changes.
     static const QString& caption();
 
+    // The size and place the window had when it was last closed, if any (the program's start
+    // does this; a window built otherwise starts at its start-up size and place).
+    void restoreWindowPlace();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildFrame();
@@ -135,6 +140,7 @@ private:
     void rememberRecent(const std::filesystem::path& file);
     void fillRecentMenu();
     void scheduleRecoveryCopy();
+    void rememberWindowPlace() const;
     void writeRecoveryCopy();
     // Makes the folder of the file chosen in a dialog the working folder; nothing when the
     // dialog was cancelled or the folder cannot be entered, which the user is told.

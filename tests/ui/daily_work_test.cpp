@@ -55,6 +55,7 @@ private slots:
     void commaTypedIsTheDecimalPoint();
     void f10HighlightsTheFirstItem();
     void recoveryAfterAKilledProgram();
+    void aGrownWindowGivesTheGridTheRoom();
 
 private:
     void type(NumberField* field, const QString& text) {
@@ -412,6 +413,46 @@ void DailyWorkTest::recoveryAfterAKilledProgram() {
     const auto last = startProgram({"vertix"}, third);
     QVERIFY(third.questions.isEmpty());
     qputenv("XDG_DATA_HOME", oldData);
+}
+
+// Every control's rectangle in the window, by its place in the tree of widgets.
+QList<QRect> rectangles(QWidget* window) {
+    QList<QRect> found;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        found.append(w->geometry());
+    return found;
+}
+
+void DailyWorkTest::aGrownWindowGivesTheGridTheRoom() {
+    MainWindow& w = *m_window;
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QSize startUp = w.size();
+    QCOMPARE(startUp, w.minimumSize());
+    QVERIFY(w.maximumSize().width() > 4000);
+    const QList<QRect> before = rectangles(&w);
+    const QRect grid = input().grid()->geometry();
+    const QRect addButton = input().buttonsPanel()->addButton()->geometry();
+    const QRect resultsPlace = results().geometry();
+
+    w.resize(startUp + QSize(300, 200));
+    QTRY_COMPARE(input().grid()->size(), grid.size() + QSize(300, 200));
+    QCOMPARE(input().grid()->pos(), grid.topLeft());
+    QCOMPARE(input().buttonsPanel()->addButton()->geometry(), addButton);
+    QCOMPARE(results().geometry(), resultsPlace.translated(0, 200).adjusted(0, 0, 300, 0));
+    QCOMPARE(results().printButton()->geometry().size(), QSize(285, 35));
+
+    // Back at the start-up size every rectangle is as it was; smaller it does not go.
+    w.resize(startUp);
+    QTRY_COMPARE(rectangles(&w), before);
+    w.resize(startUp - QSize(200, 200));
+    QCOMPARE(w.size(), startUp);
+
+    // The size is remembered for the next start.
+    w.resize(startUp + QSize(100, 50));
+    QVERIFY(w.close());
+    FakePlatform platform;
+    const auto next = startProgram({"vertix"}, platform);
+    QCOMPARE(next->size(), startUp + QSize(100, 50));
 }
 
 namespace {
