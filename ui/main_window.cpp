@@ -781,8 +781,12 @@ void MainWindow::offerRecovery() {
             contents.settings.erase(original);
         }
         applyLoaded(QStringLiteral("восстановление сметы"), std::move(contents));
-        // Unsaved still: the title marks it and closing asks about it.
+        // Unsaved still: the title marks it and closing asks about it. Its document goes
+        // beside its file, as after opening it.
         m_file = file;
+        std::error_code error;
+        if (file)
+            std::filesystem::current_path(file->parent_path(), error);
         updateTitle();
         writeRecoveryCopy();
         RecoveryCopy::removeOrphan(orphan);
