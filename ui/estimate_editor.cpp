@@ -45,7 +45,7 @@ private:
 class StageCommand final : public AlreadyDone {
 public:
     StageCommand(Estimator& estimator, const std::function<void(int)>& show, int before, int after)
-        : AlreadyDone(QStringLiteral("смена стадии")), m_estimator(estimator), m_show(show),
+        : AlreadyDone(QStringLiteral("смену стадии")), m_estimator(estimator), m_show(show),
           m_before(before), m_after(after) {}
     void undo() override { apply(m_before); }
     void redoAgain() override { apply(m_after); }

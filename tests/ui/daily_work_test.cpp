@@ -185,7 +185,7 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
     add();
     step("добавление строки");
     input().stageList()->setCurrentIndex(2);
-    step("смена стадии");
+    step("смену стадии");
     selectRow(0);
     QTest::keyClick(input().grid(), Qt::Key_Delete);
     step("удаление строки");
