@@ -27,6 +27,11 @@ void TextTable::removeRow(std::size_t index) {
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void TextTable::insertRow(std::size_t index, Row row) {
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_rows.size())),
+                  std::move(row));
+}
+
 std::optional<std::string> TextTable::cell(long long column, long long row) const {
     if (column < 0 || row < 0 || static_cast<unsigned long long>(column) >= m_columns.size() ||
         static_cast<unsigned long long>(row) >= m_rows.size())

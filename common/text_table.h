@@ -44,6 +44,9 @@ public:
         m_rows.push_back(splitRowText(text, m_separator, m_columns.size()));
     }
     void removeRow(std::size_t index);
+    // Puts a row at `index` (at most rowCount()), moving the later ones down.
+    void insertRow(std::size_t index, Row row);
+    void setRow(std::size_t index, Row row) { m_rows[index] = std::move(row); }
     void reserveRows(std::size_t count) { m_rows.reserve(count); }
 
     // A cell outside the columns or the rows is no value; a cell never set is the empty text.

@@ -19,54 +19,193 @@ void EstimateTable::addStandardColumns() {
         m_table.addColumn(std::string(column.title), column.width, Alignment::Left);
 }
 
-bool EstimateTable::add(KeyValues rowSettings) {
+TextTable::Row EstimateTable::pricedRow(std::string number) const {
+    const InputFields& fields = m_cost.fields();
+    const std::optional<double> quantity = fields.quantity();
+    return {std::move(number), fields.selectedItemText(),
+            quantity ? numberToText(*quantity) : std::string(), m_cost.formulaLine(),
+            numberToText(m_cost.pendingCost())};
+}
+
+bool EstimateTable::add(KeyValues rowSettings, RowChange* change) {
     m_cost.buildFormulaLine();
     // A row carrying the previous item's cost would be wrong, so a failed calculation stops
     // the add after its one message.
     if (!m_cost.calculate())
         return false;
-
-    const InputFields& fields = m_cost.fields();
-    const std::optional<double> quantity = fields.quantity();
-    appendRow({std::string(), fields.selectedItemText(),
-               quantity ? numberToText(*quantity) : std::string(), m_cost.formulaLine(),
-               numberToText(m_cost.pendingCost())},
-              std::move(rowSettings));
-    recompute();
-    renumber();
+    RowChange made;
+    made.kind = RowChange::Kind::Added;
+    made.row = m_table.rowCount();
+    made.after = pricedRow(std::string());
+    made.settingsAfter = shared(std::move(rowSettings), made.row);
+    redo(made);
+    if (change)
+        *change = std::move(made);
     return true;
 }
 
-void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
-    if (selectedRow && *selectedRow < m_table.rowCount()) {
-        const std::size_t index = *selectedRow;
-        if (m_listener)
-            m_listener->rowAboutToBeRemoved(index);
-        // A second delete before the first one's renumbering would move rows that read r + 2;
-        // their numbers are stored first so that one shifted stretch is enough.
-        if (m_numberedRows < m_shiftedEnd) {
-            writeNumbers(std::max(m_numberedRows, m_writtenRows), m_shiftedEnd);
-            m_shiftedEnd = m_numberedRows;
-            m_writtenRows = std::min(m_writtenRows, m_numberedRows);
-        }
-        m_table.removeRow(index);
-        if (index < m_numberedRows) {
-            // The rows after it keep the numbers they had, one more than their new places.
-            m_shiftedEnd = m_numberedRows - 1;
-            m_numberedRows = index;
-            if (m_writtenRows > index)
-                --m_writtenRows;
-        }
-        m_costs.erase(m_costs.begin() + static_cast<std::ptrdiff_t>(index));
-        m_rowSettings.erase(m_rowSettings.begin() + static_cast<std::ptrdiff_t>(index));
-        sumFrom(index);
-        if (m_listener)
-            m_listener->rowRemoved(index);
+bool EstimateTable::remove(std::optional<std::size_t> selectedRow, RowChange* change) {
+    if (!selectedRow || *selectedRow >= m_table.rowCount()) {
+        // Raised whether or not a row went away.
+        estimateChanged();
+        recompute();
+        renumber();
+        return false;
     }
-    // Raised whether or not a row went away.
+    RowChange made;
+    made.kind = RowChange::Kind::Removed;
+    made.row = *selectedRow;
+    made.before = m_table.row(made.row);
+    made.settingsBefore = m_rowSettings[made.row];
+    redo(made);
+    if (change)
+        *change = std::move(made);
+    return true;
+}
+
+bool EstimateTable::replace(std::size_t row, KeyValues rowSettings, RowChange* change) {
+    if (row >= m_table.rowCount())
+        return false;
+    m_cost.buildFormulaLine();
+    if (!m_cost.calculate())
+        return false;
+    RowChange made;
+    made.kind = RowChange::Kind::Replaced;
+    made.row = row;
+    made.before = m_table.row(row);
+    made.settingsBefore = m_rowSettings[row];
+    // The row keeps its place and its "№" cell as stored.
+    made.after = pricedRow(made.before.empty() ? std::string() : made.before[kNumberColumn]);
+    made.settingsAfter = shared(std::move(rowSettings), row);
+    redo(made);
+    if (change)
+        *change = std::move(made);
+    return true;
+}
+
+void EstimateTable::redo(RowChange& change) {
+    change.numbering = numbering();
+    change.renumbered.clear();
+    switch (change.kind) {
+    case RowChange::Kind::Added:
+        appendRow(change.after, change.settingsAfter);
+        recompute();
+        renumber(&change.renumbered);
+        break;
+    case RowChange::Kind::Removed:
+        removeAt(change.row);
+        estimateChanged();
+        recompute();
+        renumber(&change.renumbered);
+        break;
+    case RowChange::Kind::Replaced:
+        setRow(change.row, change.after, change.settingsAfter);
+        estimateChanged();
+        break;
+    }
+}
+
+void EstimateTable::undo(const RowChange& change) {
+    for (auto it = change.renumbered.rbegin(); it != change.renumbered.rend(); ++it)
+        m_table.setCell(kNumberColumn, it->first, it->second);
+    switch (change.kind) {
+    case RowChange::Kind::Added:
+        removeAt(change.row);
+        break;
+    case RowChange::Kind::Removed:
+        insertAt(change.row, change.before, change.settingsBefore);
+        break;
+    case RowChange::Kind::Replaced:
+        setRow(change.row, change.before, change.settingsBefore);
+        break;
+    }
+    // The counters as they were; rows from the change on are written out again when asked,
+    // since the stored cells of computed numbers may have been written meanwhile.
+    const Numbering& before = change.numbering;
+    m_numberedRows = before.numberedRows;
+    m_shiftedEnd = before.shiftedEnd;
+    m_writtenRows = std::min({before.writtenRows, before.numberedRows, change.row});
+    std::size_t first = change.row;
+    for (const auto& overwritten : change.renumbered)
+        first = std::min(first, overwritten.first);
+    if (m_listener && change.kind != RowChange::Kind::Replaced && first < m_table.rowCount())
+        m_listener->numbersChanged(first, m_table.rowCount() - 1);
     estimateChanged();
-    recompute();
-    renumber();
+}
+
+void EstimateTable::removeAt(std::size_t index) {
+    if (m_listener)
+        m_listener->rowAboutToBeRemoved(index);
+    // A second delete before the first one's renumbering would move rows that read r + 2;
+    // their numbers are stored first so that one shifted stretch is enough.
+    if (m_numberedRows < m_shiftedEnd) {
+        writeNumbers(std::max(m_numberedRows, m_writtenRows), m_shiftedEnd);
+        m_shiftedEnd = m_numberedRows;
+        m_writtenRows = std::min(m_writtenRows, m_numberedRows);
+    }
+    m_table.removeRow(index);
+    if (index < m_numberedRows) {
+        // The rows after it keep the numbers they had, one more than their new places.
+        m_shiftedEnd = m_numberedRows - 1;
+        m_numberedRows = index;
+        if (m_writtenRows > index)
+            --m_writtenRows;
+    }
+    m_costs.erase(m_costs.begin() + static_cast<std::ptrdiff_t>(index));
+    m_rowSettings.erase(m_rowSettings.begin() + static_cast<std::ptrdiff_t>(index));
+    sumFrom(index);
+    if (m_listener)
+        m_listener->rowRemoved(index);
+}
+
+void EstimateTable::insertAt(std::size_t index, TextTable::Row row,
+                             std::shared_ptr<const KeyValues> settings) {
+    if (m_listener)
+        m_listener->rowAboutToBeInserted(index);
+    m_table.insertRow(index, std::move(row));
+    m_costs.insert(m_costs.begin() + static_cast<std::ptrdiff_t>(index), costOf(m_table, index));
+    m_rowSettings.insert(m_rowSettings.begin() + static_cast<std::ptrdiff_t>(index),
+                         std::move(settings));
+    sumFrom(index);
+    if (m_listener)
+        m_listener->rowInserted(index);
+}
+
+void EstimateTable::setRow(std::size_t index, TextTable::Row row,
+                           std::shared_ptr<const KeyValues> settings) {
+    m_table.setRow(index, std::move(row));
+    m_costs[index] = costOf(m_table, index);
+    m_rowSettings[index] = std::move(settings);
+    sumFrom(index);
+    if (m_listener)
+        m_listener->rowChanged(index);
+}
+
+EstimateTable::Snapshot EstimateTable::snapshot() const {
+    return Snapshot{table(), m_rowSettings, numbering()};
+}
+
+void EstimateTable::restore(Snapshot snapshot) {
+    if (m_listener)
+        m_listener->allAboutToBeReplaced();
+    m_table = std::move(snapshot.table);
+    m_rowSettings = std::move(snapshot.rowSettings);
+    m_rowSettings.resize(m_table.rowCount());
+    m_numberedRows = snapshot.numbering.numberedRows;
+    m_shiftedEnd = snapshot.numbering.shiftedEnd;
+    m_writtenRows = snapshot.numbering.writtenRows;
+    resetCosts();
+    if (m_listener)
+        m_listener->allReplaced();
+    estimateChanged();
+}
+
+void EstimateTable::resetCosts() {
+    m_costs.clear();
+    m_costs.reserve(m_table.rowCount());
+    for (std::size_t row = 0; row < m_table.rowCount(); ++row)
+        m_costs.push_back(costOf(m_table, row));
+    sumFrom(0);
 }
 
 void EstimateTable::replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings) {
@@ -87,11 +226,7 @@ void EstimateTable::replaceAll(TextTable loaded, std::vector<KeyValues> rowSetti
     // later; the standard columns take the loaded rows instead.
     if (m_table.columnCount() == 0)
         addStandardColumns();
-    m_costs.clear();
-    m_costs.reserve(m_table.rowCount());
-    for (std::size_t row = 0; row < m_table.rowCount(); ++row)
-        m_costs.push_back(costOf(m_table, row));
-    sumFrom(0);
+    resetCosts();
     m_rowSettings.assign(m_table.rowCount(), nullptr);
     for (std::size_t row = 0; row < rowSettings.size() && row < m_rowSettings.size(); ++row)
         m_rowSettings[row] = shared(std::move(rowSettings[row]), row);
@@ -120,12 +255,12 @@ void EstimateTable::recompute() {
     publish(m_runningSum);
 }
 
-void EstimateTable::appendRow(TextTable::Row row, KeyValues settings) {
+void EstimateTable::appendRow(TextTable::Row row, std::shared_ptr<const KeyValues> settings) {
     const std::size_t index = m_table.rowCount();
     if (m_listener)
         m_listener->rowAboutToBeAppended(index);
     m_table.addRow(std::move(row));
-    m_rowSettings.push_back(shared(std::move(settings), index));
+    m_rowSettings.push_back(std::move(settings));
     m_costs.push_back(costOf(m_table, index));
     sumFrom(index);
     if (m_listener)
@@ -177,7 +312,7 @@ void EstimateTable::setVatRate(VatRate rate) {
         publish(m_runningSum);
 }
 
-void EstimateTable::renumber() {
+void EstimateTable::renumber(std::vector<std::pair<std::size_t, std::string>>* renumbered) {
     if (!hasNumberColumn())
         return;
     const std::size_t count = m_table.rowCount();
@@ -190,8 +325,12 @@ void EstimateTable::renumber() {
     }
     for (std::size_t row = m_shiftedEnd; row < count; ++row) {
         std::string number = numberToText(static_cast<double>(row + 1));
-        if (m_table.row(row).size() > kNumberColumn && m_table.row(row)[kNumberColumn] == number)
+        const TextTable::Row& cells = m_table.row(row);
+        if (cells.size() > kNumberColumn && cells[kNumberColumn] == number)
             continue;
+        if (renumbered)
+            renumbered->emplace_back(row, cells.size() > kNumberColumn ? cells[kNumberColumn]
+                                                                       : std::string());
         m_table.setCell(kNumberColumn, row, std::move(number));
         if (!first)
             first = row;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vertix {
@@ -35,6 +36,11 @@ public:
     virtual void rowAppended(std::size_t /*index*/) {}
     virtual void rowAboutToBeRemoved(std::size_t /*index*/) {}
     virtual void rowRemoved(std::size_t /*index*/) {}
+    // A row put back at `index` by an undo (rows from index on move down one place).
+    virtual void rowAboutToBeInserted(std::size_t /*index*/) {}
+    virtual void rowInserted(std::size_t /*index*/) {}
+    // The cells of row `index` changed (a corrected row, or its undo).
+    virtual void rowChanged(std::size_t /*index*/) {}
     virtual void allAboutToBeReplaced() {}
     virtual void allReplaced() {}
     // The "№" cells of rows first ... last (inclusive) got new texts.
@@ -45,6 +51,37 @@ public:
 // column and the totals published from it.
 class EstimateTable {
 public:
+    // Which "№" cells read computed numbers (see m_numberedRows below).
+    struct Numbering {
+        std::size_t numberedRows = 0;
+        std::size_t shiftedEnd = 0;
+        std::size_t writtenRows = 0;
+    };
+
+    // One change of one row, as the table made it: what undo() needs to bring back the rows,
+    // their numbers and the totals to the bit, and what redo() needs to make it again without
+    // pricing anything. The add, remove and replace commands fill one in when asked.
+    struct RowChange {
+        enum class Kind { Added, Removed, Replaced };
+        Kind kind = Kind::Added;
+        std::size_t row = 0;
+        // The row's cells and settings before and after; Added has no before, Removed no after.
+        TextTable::Row before;
+        TextTable::Row after;
+        std::shared_ptr<const KeyValues> settingsBefore;
+        std::shared_ptr<const KeyValues> settingsAfter;
+        Numbering numbering; // before the change
+        // Stored "№" cells the renumbering overwrote: row (after the change) and old text.
+        std::vector<std::pair<std::size_t, std::string>> renumbered;
+    };
+
+    // All the rows with their numbers and settings, for an undo of a load or a new estimate.
+    struct Snapshot {
+        TextTable table{';'};
+        std::vector<std::shared_ptr<const KeyValues>> rowSettings;
+        Numbering numbering;
+    };
+
     enum Column : std::size_t {
         kNumberColumn = 0,
         kItemColumn = 1,
@@ -97,10 +134,22 @@ public:
     // calculation fails the input-error message shows once and nothing is appended; returns
     // whether a row was appended.
     // The row keeps rowSettings (its key/value map, see rowSettings()).
-    bool add(KeyValues rowSettings = {});
+    bool add(KeyValues rowSettings = {}, RowChange* change = nullptr);
     // Deletes the selected row (none, or an index outside the table, deletes nothing), then
     // recomputes and renumbers.
-    void remove(std::optional<std::size_t> selectedRow);
+    // Returns whether a row went; `change` is filled in only then.
+    bool remove(std::optional<std::size_t> selectedRow, RowChange* change = nullptr);
+    // Prices the current item as add() does and puts the row in place of row `row`, which keeps
+    // its "№" cell; then recomputes. False, changing nothing, when the row does not exist or the
+    // calculation fails (its message shown once).
+    bool replace(std::size_t row, KeyValues rowSettings, RowChange* change = nullptr);
+    // Takes a change back, or makes it again, exactly; only the last change made (or redone)
+    // and not yet taken back may be undone, as an undo stack does.
+    void undo(const RowChange& change);
+    void redo(RowChange& change);
+    Snapshot snapshot() const;
+    // Puts the rows of a snapshot back, as a load does, and recomputes.
+    void restore(Snapshot snapshot);
     // Replaces the columns and rows by loaded ones and recomputes; the stored "№" texts stay
     // until the next add or delete. Loaded rows without any loaded column go into the standard
     // five columns. rowSettings holds one map per row, or nothing when no row has settings.
@@ -133,12 +182,19 @@ public:
 
 private:
     void addStandardColumns();
-    void appendRow(TextTable::Row row, KeyValues settings);
+    void appendRow(TextTable::Row row, std::shared_ptr<const KeyValues> settings);
     // Rows priced alike keep equal settings, so equal neighbours share one map.
     std::shared_ptr<const KeyValues> shared(KeyValues settings, std::size_t near) const;
+    TextTable::Row pricedRow(std::string number) const;
     void estimateChanged();
     void publish(double sum);
-    void renumber();
+    // Records each stored "№" cell it overwrites in `renumbered` when given.
+    void renumber(std::vector<std::pair<std::size_t, std::string>>* renumbered = nullptr);
+    void removeAt(std::size_t index);
+    void insertAt(std::size_t index, TextTable::Row row, std::shared_ptr<const KeyValues> settings);
+    void setRow(std::size_t index, TextTable::Row row, std::shared_ptr<const KeyValues> settings);
+    Numbering numbering() const { return {m_numberedRows, m_shiftedEnd, m_writtenRows}; }
+    void resetCosts();
     bool hasNumberColumn() const { return m_table.columnCount() > kNumberColumn; }
     // Whether row's "№" reads a number this class gives rather than the stored cell.
     bool numberIsComputed(std::size_t row) const { return row < m_shiftedEnd; }

@@ -2,7 +2,9 @@
 
 #include "pricebook/price_book.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vertix {
 
@@ -25,15 +27,54 @@ void Estimator::chooseItem(long long section, long long item, std::string itemTe
     m_cost.lookUp(section, item);
 }
 
-bool Estimator::add(KeyValues rowSettings) {
+bool Estimator::add(KeyValues rowSettings, EstimateTable::RowChange* change) {
     rowSettings[std::string(kBookKey)] = std::string(bookName());
-    return m_table.add(std::move(rowSettings));
+    return m_table.add(std::move(rowSettings), change);
+}
+
+bool Estimator::replace(std::size_t row, EstimateTable::RowChange* change) {
+    KeyValues settings = m_table.rowSettings(row);
+    settings[std::string(kBookKey)] = std::string(bookName());
+    return m_table.replace(row, std::move(settings), change);
 }
 
 void Estimator::setBook(const ReferenceBook& book) {
     m_cost.setBook(&book);
     const std::vector<std::string>& firstItems = book.items(0);
     chooseItem(0, 0, firstItems.empty() ? std::string() : firstItems.front());
+}
+
+std::optional<RowInputs> rowInputs(std::string_view quantityCell, std::string_view formulaLine) {
+    // "с=(a+bхq)хIхMxK": the Cyrillic "х" before I and M, a Latin "x" before K.
+    constexpr std::string_view kTimes = "х"_w;
+    const std::size_t close = formulaLine.rfind(')');
+    if (close == std::string_view::npos || formulaLine.substr(close + 1, 1) != kTimes)
+        return std::nullopt;
+    const std::string_view rest = formulaLine.substr(close + 2);
+    const std::size_t indexEnd = rest.find(kTimes);
+    const std::size_t contractStart = rest.rfind('x');
+    if (indexEnd == std::string_view::npos || contractStart == std::string_view::npos ||
+        contractStart < indexEnd)
+        return std::nullopt;
+    return RowInputs{std::string(quantityCell), std::string(rest.substr(0, indexEnd)),
+                     std::string(rest.substr(contractStart + 1))};
+}
+
+std::string Estimator::pricedByBooks() const {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < m_table.rowCount(); ++row) {
+        const KeyValues& settings = m_table.rowSettings(row);
+        const auto book = settings.find(kBookKey);
+        std::string name = book == settings.end() ? std::string(bookName()) : book->second;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    if (names.empty())
+        return std::string(bookName());
+    std::string joined = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        joined += ", " + names[i];
+    return joined;
 }
 
 std::string_view Estimator::bookName() const {

@@ -20,6 +20,16 @@ namespace vertix {
 // was priced by (a row without it comes from a file that predates them).
 inline constexpr std::string_view kBookKey = "book";
 
+// What a row's own texts tell of the inputs that priced it: its quantity cell, and the index
+// and contract coefficients of its formula line "с=(a+bхq)хIхMxK".
+struct RowInputs {
+    std::string quantity;
+    std::string index;
+    std::string contract;
+};
+// None when the formula line is not of that form.
+std::optional<RowInputs> rowInputs(std::string_view quantityCell, std::string_view formulaLine);
+
 // The user's inputs as plain values: whoever shows the fields sets them on every change, and the
 // cost calculation reads them at the moment it runs. They start as the fields' initial texts.
 class EstimateInputs final : public InputFields {
@@ -87,6 +97,14 @@ public:
     void setBook(const ReferenceBook& book);
     // The name a document gives the book the estimate is priced by.
     std::string_view bookName() const;
+    // The books the rows were priced by, in the order they first appear, joined by ", "; a row
+    // that names none, and an estimate without rows, count as priced by bookName().
+    std::string pricedByBooks() const;
+    // The formula line the current inputs give: what the next add would write.
+    const std::string& currentFormulaLine() {
+        m_cost.buildFormulaLine();
+        return m_cost.formulaLine();
+    }
 
     // Charges VAT at `rate` in every later publication: the amount block first, then the totals of
     // the running sum are published again, provided any were published before.
@@ -104,8 +122,18 @@ public:
 
     // The user's commands on the estimate (see EstimateTable for each one's steps). An added
     // row keeps the name of the book it was priced by under kBookKey, with rowSettings.
-    bool add(KeyValues rowSettings = {});
-    void remove(std::optional<std::size_t> selectedRow) { m_table.remove(selectedRow); }
+    bool add(KeyValues rowSettings = {}, EstimateTable::RowChange* change = nullptr);
+    bool remove(std::optional<std::size_t> selectedRow,
+                EstimateTable::RowChange* change = nullptr) {
+        return m_table.remove(selectedRow, change);
+    }
+    // Prices the current item into row `row` in its place (see EstimateTable::replace); the row
+    // keeps its settings, its book becoming the one it is priced by now.
+    bool replace(std::size_t row, EstimateTable::RowChange* change = nullptr);
+    void undo(const EstimateTable::RowChange& change) { m_table.undo(change); }
+    void redo(EstimateTable::RowChange& change) { m_table.redo(change); }
+    EstimateTable::Snapshot snapshot() const { return m_table.snapshot(); }
+    void restore(EstimateTable::Snapshot snapshot) { m_table.restore(std::move(snapshot)); }
     void changeStage(int index) { m_table.changeStage(index); }
     void replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings = {}) {
         m_table.replaceAll(std::move(loaded), std::move(rowSettings));

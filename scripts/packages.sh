@@ -7,5 +7,5 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libmuparser-dev libfparser-dev poppler-utils
                xvfb xauth libreoffice-writer-nogui "${FUZZ_PACKAGES[@]}")
 PACKAGE_PACKAGES=(dpkg-dev file)
-PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian)
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian libxml2-utils)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)

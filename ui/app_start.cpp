@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTimer>
@@ -55,7 +56,17 @@ std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform&
         return nullptr;
     }
     auto window = std::make_unique<MainWindow>(platform);
+    window->restoreWindowPlace();
     window->show();
+    window->offerRecovery();
+    // An estimate file given on the command line (a double click on a ".vtx" file) is opened at
+    // once; other arguments mean nothing, as always.
+    if (arguments.size() > 1) {
+        const QString& argument = arguments.at(1);
+        if (argument.endsWith(QStringLiteral(".vtx"), Qt::CaseInsensitive) ||
+            QFileInfo(argument).isFile())
+            window->openEstimate(argument);
+    }
     return window;
 }
 

@@ -16,7 +16,8 @@ class MainWindow;
 bool isInfoRequest(const QStringList& arguments);
 
 // Process start without the message loop: shows the maker's note and gives nothing for "/ih",
-// otherwise builds the main window (with its start-up step done) and shows it.
+// otherwise builds the main window (with its start-up step done), shows it and opens the estimate
+// file named by the first argument, if any.
 std::unique_ptr<MainWindow> startProgram(const QStringList& arguments, Platform& platform);
 
 // The program's look for the whole application: the Fusion style, and the window font as the

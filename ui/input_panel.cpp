@@ -4,6 +4,7 @@
 #include "engine/estimator.h"
 #include "pricebook/price_book.h"
 #include "ui/banner_label.h"
+#include "ui/estimate_editor.h"
 #include "ui/estimate_model.h"
 #include "ui/list_box.h"
 #include "ui/look.h"
@@ -12,6 +13,7 @@
 #include "ui/table_buttons_panel.h"
 #include "ui/widgets.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -207,14 +209,69 @@ void InputPanel::passFields() {
 void InputPanel::connectReactions() {
     connect(m_sections, &QComboBox::currentIndexChanged, this, &InputPanel::chooseSection);
     connect(m_items, &QComboBox::currentIndexChanged, this, &InputPanel::itemChosen);
-    connect(m_stages, &QComboBox::currentIndexChanged, this,
-            [this](int stage) { m_estimator->changeStage(stage); });
+    connect(m_stages, &QComboBox::currentIndexChanged, this, [this](int stage) {
+        if (m_editor)
+            m_editor->changeStage(stage);
+        else
+            m_estimator->changeStage(stage);
+    });
     // A field that undoes a change sets its text again, so the last number passed on is always
     // the one the field shows.
     for (NumberField* field : {m_quantity, m_index, m_contract})
         connect(field, &QLineEdit::textChanged, this, &InputPanel::passFields);
     connect(m_buttons->addButton(), &QPushButton::clicked, this, &InputPanel::addRow);
     connect(m_buttons->deleteButton(), &QPushButton::clicked, this, &InputPanel::deleteRow);
+    // Enter in a field adds the work, as the add button does.
+    for (NumberField* field : {m_quantity, m_index, m_contract})
+        connect(field, &QLineEdit::returnPressed, this, &InputPanel::addRow);
+    buildGridCommands();
+}
+
+void InputPanel::buildGridCommands() {
+    // F2 is the window's "Правка" → "Изменить строку".
+    auto* edit = new QAction(QStringLiteral("Изменить"), m_grid);
+    connect(edit, &QAction::triggered, this, &InputPanel::requestEdit);
+    auto* remove = new QAction(QStringLiteral("Удалить"), m_grid);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &InputPanel::deleteRow);
+    m_grid->addAction(edit);
+    m_grid->addAction(remove);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_grid, &QTableView::doubleClicked, this, &InputPanel::requestEdit);
+}
+
+void InputPanel::requestEdit() {
+    if (const std::optional<std::size_t> row = selectedRow())
+        emit editRequested(*row);
+}
+
+std::optional<std::size_t> InputPanel::selectedRow() const {
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return static_cast<std::size_t>(rows.constFirst().row());
+}
+
+void InputPanel::beginEditing(std::size_t row) {
+    m_editedRow = row;
+    m_buttons->addButton()->setText(kReplaceText);
+}
+
+void InputPanel::endEditing() {
+    m_editedRow.reset();
+    m_buttons->addButton()->setText(kAddText);
+}
+
+bool InputPanel::chooseItem(int section, int item) {
+    if (section < 0 || section >= m_sections->count())
+        return false;
+    if (section != m_section || m_sections->currentIndex() != section)
+        m_sections->setCurrentIndex(section);
+    if (item < 0 || item >= m_items->count())
+        return false;
+    m_items->setCurrentIndex(item);
+    return true;
 }
 
 void InputPanel::chooseSection(int section) {
@@ -264,16 +321,23 @@ void InputPanel::lookUp(int item) {
 }
 
 void InputPanel::addRow() {
-    if (m_estimator->add())
+    if (const std::optional<std::size_t> row = m_editedRow) {
+        if (m_editor ? m_editor->replace(*row) : m_estimator->replace(*row)) {
+            endEditing();
+            static_cast<EstimateGrid*>(m_grid)->bringIntoView(static_cast<int>(*row));
+        }
+        return;
+    }
+    if (m_editor ? m_editor->add() : m_estimator->add())
         static_cast<EstimateGrid*>(m_grid)->bringIntoView(m_model->rowCount() - 1);
 }
 
 void InputPanel::deleteRow() {
-    std::optional<std::size_t> selected;
-    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
-    if (!rows.isEmpty())
-        selected = static_cast<std::size_t>(rows.constFirst().row());
-    m_estimator->remove(selected);
+    const std::optional<std::size_t> selected = selectedRow();
+    if (m_editor)
+        m_editor->remove(selected);
+    else
+        m_estimator->remove(selected);
     // The view would select the row that moved into the deleted one's place, and a second
     // press would delete a work the user never chose.
     m_grid->selectionModel()->clear();

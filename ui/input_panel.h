@@ -3,6 +3,10 @@
 #include "common/cp1251.h"
 #include "ui/framed_box.h"
 
+#include <QString>
+
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,7 @@ class QTableView;
 namespace vertix {
 
 class BannerLabel;
+class EstimateEditor;
 class EstimateModel;
 class Estimator;
 class NumberField;
@@ -34,6 +39,19 @@ public:
     // Second building step: the fields' current numbers go to the estimator and the reactions
     // are connected. Until then no reaction runs, so building fires nothing.
     void attach(Estimator& estimator);
+    // Every change of the estimate goes through the editor from then on, so it can be undone.
+    void setEditor(EstimateEditor& editor) { m_editor = &editor; }
+
+    // Correcting a row: the input panel shows the row's item, quantity and coefficients (set by
+    // the caller) and the add button becomes "Заменить в таблице", which puts the re-priced row
+    // in the row's place. Any other change of the estimate ends it.
+    void beginEditing(std::size_t row);
+    void endEditing();
+    std::optional<std::size_t> editedRow() const { return m_editedRow; }
+    // Chooses section and item as the user would; false when either is not in the lists.
+    bool chooseItem(int section, int item);
+    // The row selected in the grid, if any.
+    std::optional<std::size_t> selectedRow() const;
 
     // Input from the main window: as if the user had chosen the section.
     void chooseSection(int section);
@@ -56,6 +74,14 @@ public:
     QTableView* grid() const { return m_grid; }
     TableButtonsPanel* buttonsPanel() const { return m_buttons; }
 
+    static inline const QString kAddText = QStringLiteral("Добавить в таблицу");
+    static inline const QString kReplaceText = QStringLiteral("Заменить в таблице");
+
+signals:
+    // The user asks to correct a row (context menu "Изменить", a double click, F2).
+    void editRequested(std::size_t row);
+
+public:
     // Colours a loaded estimate file may carry for the grid (Windows 0x00BBGGRR values):
     // text, text background, background.
     void applyGridColours(int text, int textBackground, int background);
@@ -73,9 +99,13 @@ private:
     std::string selectedItemText() const;
     void addRow();
     void deleteRow();
+    void buildGridCommands();
+    void requestEdit();
 
     const ReferenceBook* m_book;
     Estimator* m_estimator = nullptr;
+    EstimateEditor* m_editor = nullptr;
+    std::optional<std::size_t> m_editedRow;
     EstimateModel* m_model = nullptr;
     std::vector<std::string> m_itemTexts; // the items of the chosen section, as the book has them
     int m_section = 0;

@@ -48,34 +48,62 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
         previous = action;
         ++number;
     }
+    m_fileMenu = fileMenu;
     if (fileMenu) {
+        // Estimates by name: "Новая смета" and "Открыть…" before "Загрузить", "Сохранить как…"
+        // and the recent estimates after "Сохранить", the defined items keeping their numbers.
+        QAction* load = action(kLoad);
+        addFileItem(QStringLiteral("Новая смета"), kNew, QKeySequence::New, load);
+        addFileItem(QStringLiteral("Открыть…"), kOpen, QKeySequence::Open, load);
+        action(kSave)->setShortcut(QKeySequence::Save);
+        addFileItem(QStringLiteral("Сохранить как…"), kSaveAs);
+        m_recentMenu = fileMenu->addMenu(QStringLiteral("Последние сметы"));
         fileMenu->addSeparator();
         for (const QString& text : documentItems()) {
-            QAction* action = fileMenu->addAction(text);
-            action->setData(number);
-            connect(action, &QAction::triggered, this,
-                    [this, number] { emit itemClicked(number); });
+            addFileItem(text, number);
             ++number;
         }
+        action(kPrint)->setShortcut(QKeySequence::Print);
     }
     // F10 opens the first menu, as it does on Windows desktops.
     new QShortcut(QKeySequence(Qt::Key_F10), bar, this, &MainMenu::openFirstMenu,
                   Qt::WindowShortcut);
 }
 
+QAction* MainMenu::addFileItem(const QString& text, int number, const QKeySequence& shortcut,
+                               QAction* before) {
+    auto* item = new QAction(text, m_fileMenu);
+    item->setData(number);
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this, [this, number] { emit itemClicked(number); });
+    m_fileMenu->insertAction(before, item);
+    return item;
+}
+
+QAction* MainMenu::action(int item) const {
+    const QList<QAction*> all = m_bar->findChildren<QAction*>();
+    for (QAction* candidate : all)
+        if (candidate->data().isValid() && candidate->data().toInt() == item && !candidate->menu())
+            return candidate;
+    return nullptr;
+}
+
 void MainMenu::openFirstMenu() {
     const QList<QAction*> top = m_bar->actions();
-    if (!top.isEmpty())
-        m_bar->setActiveAction(top.constFirst());
+    if (top.isEmpty())
+        return;
+    m_bar->setActiveAction(top.constFirst());
+    // The first item is highlighted, so the arrows and Enter work from the first press on.
+    if (QMenu* menu = top.constFirst()->menu()) {
+        const QList<QAction*> items = menu->actions();
+        if (!items.isEmpty())
+            menu->setActiveAction(items.constFirst());
+    }
 }
 
 void MainMenu::trigger(int item) {
-    const QList<QAction*> all = m_bar->findChildren<QAction*>();
-    for (QAction* action : all)
-        if (action->data().isValid() && action->data().toInt() == item && !action->menu()) {
-            action->trigger();
-            return;
-        }
+    if (QAction* found = action(item))
+        found->trigger();
 }
 
 } // namespace vertix

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace vertix {
@@ -23,6 +26,9 @@ public:
         kExportPdf = 5,
         kPrint = 6,
         kPreview = 7,
+        kNew = 8,
+        kOpen = 9,
+        kSaveAs = 10,
     };
 
     static const QString& definition();
@@ -31,6 +37,17 @@ public:
     static const QStringList& documentItems();
 
     MainMenu(QMenuBar* bar, QObject* parent);
+
+    // The "Файл" sub-menu, for the window to add to.
+    QMenu* fileMenu() const { return m_fileMenu; }
+    // "Последние сметы": the window fills it.
+    QMenu* recentMenu() const { return m_recentMenu; }
+    // Adds a numbered item to "Файл" before `before` (at the end when null); a click reports
+    // `number` like any other item.
+    QAction* addFileItem(const QString& text, int number, const QKeySequence& shortcut = {},
+                         QAction* before = nullptr);
+    // The action of a numbered item.
+    QAction* action(int item) const;
 
     // Clicks the item as the user would; for tests and for the keyboard alike.
     void trigger(int item);
@@ -42,6 +59,8 @@ signals:
 
 private:
     QMenuBar* m_bar;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
 };
 
 } // namespace vertix

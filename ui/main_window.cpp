@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "common/number_entry.h"
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_file.h"
@@ -9,25 +10,41 @@
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/book_menu.h"
+#include "ui/estimate_editor.h"
 #include "ui/estimate_printing.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
 #include "ui/look.h"
 #include "ui/main_menu.h"
+#include "ui/number_field.h"
 #include "ui/platform.h"
 #include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
+#include "ui/recovery_copy.h"
 #include "ui/results_panel.h"
+#include "ui/table_buttons_panel.h"
 #include "ui/window_frame.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTimer>
+#include <QUndoStack>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -100,12 +117,66 @@ template <class Action> void guarded(Platform& platform, QWidget* owner, Action&
     }
 }
 
+// Enter on a focused button presses it, as Space does.
+class EnterPressesButtons final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && (key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const QString kRecentKey = QStringLiteral("recent/files");
+const QString kGeometryKey = QStringLiteral("window/geometry");
+// The file a recovery copy's estimate came from (UTF-8), kept in the copy's settings.
+constexpr std::string_view kRecoveredFileKey = "recovery.file";
+
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromLatin1(kSettingsOrganisation),
+                     QString::fromLatin1(kSettingsApplication));
+}
+
+// A name chosen in "Сохранить как…": a folder means "Vertix.vtx" in it, and a name without the
+// extension gets it.
+std::filesystem::path estimateFileNamed(const QString& chosen) {
+    const QFileInfo info(chosen);
+    if (info.isDir())
+        return estimateFilePath(info.filesystemAbsoluteFilePath());
+    QString path = info.absoluteFilePath();
+    if (!path.endsWith(QStringLiteral(".vtx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".vtx");
+    return QFileInfo(path).filesystemAbsoluteFilePath();
+}
+
+QString nativePath(const std::filesystem::path& file) {
+    return QDir::toNativeSeparators(QFileInfo(file).filePath());
+}
+
+QString fileNameText(const std::filesystem::path& file) {
+    return QFileInfo(file).fileName();
+}
+
 } // namespace
+
+const QString& MainWindow::caption() {
+    static const QString text =
+        QStringLiteral("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79");
+    return text;
+}
 
 MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_platform(platform) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
@@ -122,6 +193,31 @@ MainWindow::MainWindow(Platform& platform)
     if (remembered.rate != VatRate::Percent18)
         applyVatRate(remembered.rate);
     m_bookMenu->showChoice(m_book, m_estimator->vatRate());
+    m_editor = new EstimateEditor(*m_estimator,
+                                  {[this](int stage) {
+                                       const QSignalBlocker quiet(m_inputPanel->stageList());
+                                       m_inputPanel->stageList()->setCurrentIndex(stage);
+                                   },
+                                   [this](const EstimateState& state) { applyState(state); }},
+                                  this);
+    m_inputPanel->setEditor(*m_editor);
+    m_recovery = std::make_unique<RecoveryCopy>();
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    connect(m_recoveryTimer, &QTimer::timeout, this,
+            [this] { guarded(m_platform, this, [this] { writeRecoveryCopy(); }); });
+    connect(m_editor, &EstimateEditor::changed, this, [this] {
+        m_inputPanel->endEditing();
+        updateTitle();
+        scheduleRecoveryCopy();
+    });
+    connect(m_editor->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+    connect(m_inputPanel, &InputPanel::editRequested, this, &MainWindow::editRow);
+    buildEditMenu();
+    fillRecentMenu();
+    auto* enter = new EnterPressesButtons(this);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->installEventFilter(enter);
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
     m_inputPanel->chooseSection(0);
@@ -139,7 +235,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildFrame() {
-    setWindowTitle(QStringLiteral("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
+    setWindowTitle(caption());
     setWindowIcon(QIcon(QStringLiteral(":/images/icon0.png")));
     setFont(look::sansFont());
     look::setBackground(this, look::kWhite);
@@ -152,7 +248,7 @@ void MainWindow::buildFrame() {
     connect(m_bookMenu, &BookMenu::vatRateChosen, this, &MainWindow::chooseVatRate);
 
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientSize);
+    client->setMinimumSize(kClientSize);
     look::setBackground(client, look::kWhite);
     setCentralWidget(client);
 
@@ -162,7 +258,34 @@ void MainWindow::buildFrame() {
     m_strip->setGeometry(-39, 547, 1175, 15);
 
     move(kScreenPlace);
-    setFixedSize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    // The start-up size is the smallest: the panels' controls are laid out for it.
+    const QSize startUp(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    setMinimumSize(startUp);
+    resize(startUp);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!m_inputPanel)
+        return;
+    // The grid takes the room beyond the start-up size; the results and the strip below it
+    // move down with it and widen, every other control keeps its place and size.
+    const QSize extra = (centralWidget()->size() - kClientSize).expandedTo(QSize(0, 0));
+    m_inputPanel->setGeometry(10, 7, 993 + extra.width(), 443 + extra.height());
+    m_inputPanel->grid()->setGeometry(5, 139, 980 + extra.width(), 285 + extra.height());
+    m_resultsPanel->setGeometry(10, 440 + extra.height(), 993 + extra.width(), 105);
+    m_strip->setGeometry(-39, 547 + extra.height(), 1175 + extra.width(), 15);
+}
+
+void MainWindow::restoreWindowPlace() {
+    const QByteArray geometry = userSettings().value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void MainWindow::rememberWindowPlace() const {
+    QSettings settings = userSettings();
+    settings.setValue(kGeometryKey, saveGeometry());
 }
 
 void MainWindow::buildPanels() {
@@ -206,8 +329,35 @@ void MainWindow::buildDocumentBuilder() {
 
 void MainWindow::buildPrinting() {
     m_printing = new EstimatePrinting(m_platform, this, [this] {
-        return estimateSheet(*m_estimator, referenceBookTitle(m_estimator->bookName()));
+        return estimateSheet(*m_estimator, referenceBookTitle(m_estimator->pricedByBooks()));
     });
+    // The document names the books the rows were priced by, read when it is made.
+    m_resultsPanel->setBeforePrint([this] {
+        if (!m_builder->isBusy())
+            m_builder->setTemplate(documentTemplate(m_estimator->pricedByBooks()));
+    });
+}
+
+void MainWindow::buildEditMenu() {
+    QUndoStack* stack = m_editor->undoStack();
+    m_editMenu = new QMenu(QStringLiteral("Правка"), menuBar());
+    QAction* undo = stack->createUndoAction(m_editMenu, QStringLiteral("Отменить"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = stack->createRedoAction(m_editMenu, QStringLiteral("Повторить"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_editMenu->addAction(undo);
+    m_editMenu->addAction(redo);
+    m_editMenu->addSeparator();
+    QAction* edit = m_editMenu->addAction(QStringLiteral("Изменить строку"));
+    edit->setShortcut(Qt::Key_F2);
+    connect(edit, &QAction::triggered, this, [this] {
+        if (const std::optional<std::size_t> row = m_inputPanel->selectedRow())
+            editRow(*row);
+    });
+    // Right after "Файл".
+    const QList<QAction*> top = menuBar()->actions();
+    menuBar()->insertMenu(top.size() > 1 ? top.at(1) : nullptr, m_editMenu);
 }
 
 const ReferenceBook& MainWindow::referenceBook(int book) {
@@ -261,6 +411,15 @@ void MainWindow::menuClicked(int item) {
     case MainMenu::kSave:
         guarded(m_platform, this, [this] { saveEstimate(); });
         break;
+    case MainMenu::kSaveAs:
+        guarded(m_platform, this, [this] { saveEstimateAs(); });
+        break;
+    case MainMenu::kNew:
+        guarded(m_platform, this, [this] { newEstimate(); });
+        break;
+    case MainMenu::kOpen:
+        guarded(m_platform, this, [this] { openEstimateDialog(); });
+        break;
     case MainMenu::kAbout:
         m_helpWindow->present();
         break;
@@ -294,6 +453,8 @@ MainWindow::enterChosenFolder(const std::optional<QString>& chosen) {
 }
 
 void MainWindow::loadEstimate() {
+    if (!settleUnsavedChanges())
+        return;
     const auto chosen =
         m_platform.chooseFileToOpen(this, {QStringLiteral("Open Dialog"), QStringLiteral("*.vtx"),
                                            QStringLiteral("."), QString::number(MainMenu::kLoad)});
@@ -303,9 +464,11 @@ void MainWindow::loadEstimate() {
     LoadResult result = vertix::loadEstimate(*folder);
     switch (result.status) {
     case LoadResult::Status::Loaded:
-        if (const auto& colours = result.contents->colours)
-            m_inputPanel->applyGridColours((*colours)[0], (*colours)[1], (*colours)[2]);
-        m_estimator->replaceAll(std::move(result.contents->table));
+        if (applyLoaded(QStringLiteral("загрузку сметы"), std::move(*result.contents))) {
+            m_file = estimateFilePath(*folder);
+            m_editor->markSaved();
+            rememberRecent(*m_file);
+        }
         break;
     case LoadResult::Status::Missing:
         break;
@@ -313,23 +476,354 @@ void MainWindow::loadEstimate() {
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
         break;
     }
+    updateTitle();
 }
 
-void MainWindow::saveEstimate() {
+bool MainWindow::openEstimate(const QString& path) {
+    if (!settleUnsavedChanges())
+        return false;
+    const std::filesystem::path file =
+        QFileInfo(path).isDir() ? estimateFilePath(QFileInfo(path).filesystemAbsoluteFilePath())
+                                : QFileInfo(path).filesystemAbsoluteFilePath();
+    LoadResult result = loadEstimateFile(file);
+    if (result.status == LoadResult::Status::Missing) {
+        m_platform.showMessage(
+            this, QStringLiteral("Файл \"") + nativePath(file) + QStringLiteral("\" не найден"),
+            kFileErrorCaption);
+        return false;
+    }
+    if (result.status == LoadResult::Status::Failed) {
+        m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
+        return false;
+    }
+    // The document is written beside the estimate, as after the other dialogs.
+    std::error_code error;
+    std::filesystem::current_path(file.parent_path(), error);
+    applyLoaded(QStringLiteral("открытие сметы"), std::move(*result.contents));
+    m_file = file;
+    m_editor->markSaved();
+    rememberRecent(file);
+    updateTitle();
+    return true;
+}
+
+void MainWindow::openEstimateDialog() {
+    if (!settleUnsavedChanges())
+        return;
+    const auto chosen = m_platform.chooseFileToOpen(this, {QStringLiteral("Открыть смету"),
+                                                           QStringLiteral("Сметы (*.vtx)"),
+                                                           QStringLiteral("."), QString()});
+    if (chosen)
+        openEstimate(*chosen);
+}
+
+bool MainWindow::applyLoaded(const QString& text, EstimateFileContents contents) {
+    return m_editor->replaceWhole(
+        text, [this] { return captureState(); },
+        [this, &contents] {
+            if (const auto& colours = contents.colours)
+                m_inputPanel->applyGridColours((*colours)[0], (*colours)[1], (*colours)[2]);
+            m_estimator->replaceAll(std::move(contents.table), std::move(contents.rowSettings));
+            applySettings(contents.settings);
+            return true;
+        });
+}
+
+void MainWindow::newEstimate() {
+    if (!settleUnsavedChanges())
+        return;
+    m_editor->replaceWhole(
+        QStringLiteral("новую смету"), [this] { return captureState(); },
+        [this] {
+            m_estimator->replaceAll(TextTable(EstimateTable::kSeparator));
+            applySettings({});
+            return true;
+        });
+    m_file.reset();
+    m_editor->markSaved();
+    updateTitle();
+}
+
+bool MainWindow::saveEstimate() {
+    if (m_file)
+        return writeEstimate(*m_file);
     const auto chosen =
         m_platform.chooseFileToSave(this, {QStringLiteral("Save Dialog"), QStringLiteral("*.vtx"),
                                            QStringLiteral("."), QString::number(MainMenu::kSave)});
     const std::optional<std::filesystem::path> folder = enterChosenFolder(chosen);
     if (!folder)
-        return;
+        return false;
     if (!m_platform.askYesNo(
             this,
             QStringLiteral("Вы точно хотите перезаписать данные.\r\nСтарые данные не сохраняются!"),
             QStringLiteral("Внимание!")))
-        return;
-    const SaveResult result = vertix::saveEstimate(*folder, m_estimator->table().table());
-    if (!result.ok())
+        return false;
+    return writeEstimate(estimateFilePath(*folder));
+}
+
+bool MainWindow::saveEstimateAs() {
+    const QString suggested = m_file ? nativePath(*m_file) : QStringLiteral("Смета.vtx");
+    const auto chosen = m_platform.chooseFileToSave(this, {QStringLiteral("Сохранить смету как"),
+                                                           QStringLiteral("Сметы (*.vtx)"),
+                                                           QStringLiteral("."), suggested});
+    if (!chosen)
+        return false;
+    const std::filesystem::path file = estimateFileNamed(*chosen);
+    auto folder = enterFolderOf(nativePath(file));
+    if (const auto* error = std::get_if<FileError>(&folder)) {
+        m_platform.showMessage(this, fileErrorText(*error), kFileErrorCaption);
+        return false;
+    }
+    return writeEstimate(file);
+}
+
+bool MainWindow::writeEstimate(const std::filesystem::path& file) {
+    const EstimateTable& table = m_estimator->table();
+    const SaveResult result = saveEstimateFile(
+        file, table.table(),
+        {estimateSettings(), [&table](std::size_t row) { return &table.rowSettings(row); }});
+    if (!result.ok()) {
         m_platform.showMessage(this, fileErrorText(*result.error), kFileErrorCaption);
+        return false;
+    }
+    m_file = file;
+    m_editor->markSaved();
+    rememberRecent(file);
+    updateTitle();
+    return true;
+}
+
+bool MainWindow::settleUnsavedChanges() {
+    if (!m_editor->isModified())
+        return true;
+    switch (m_platform.askYesNoCancel(this, QStringLiteral("Сохранить изменения?"), caption())) {
+    case Platform::Answer::Yes:
+        return saveEstimate();
+    case Platform::Answer::No:
+        return true;
+    case Platform::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool settled = false;
+    guarded(m_platform, this, [this, &settled] { settled = settleUnsavedChanges(); });
+    if (settled) {
+        rememberWindowPlace();
+        event->accept();
+    } else
+        event->ignore();
+}
+
+KeyValues MainWindow::estimateSettings() const {
+    KeyValues settings = m_estimator->settings();
+    settings["stage"] = std::string(
+        EstimateTable::kStages[static_cast<std::size_t>(m_estimator->table().stageIndex())].code);
+    settings["book"] = std::string(m_estimator->bookName());
+    settings["vat"] = std::to_string(vatPercent(m_estimator->vatRate()));
+    settings["index"] = m_inputPanel->indexField()->text().toStdString();
+    settings["contract"] = m_inputPanel->contractField()->text().toStdString();
+    return settings;
+}
+
+void MainWindow::applySettings(const KeyValues& settings) {
+    m_estimator->setSettings(settings);
+    // A key the file does not have takes the value a new estimate starts with.
+    const std::string stage = valueOr(settings, "stage", EstimateTable::kStages[0].code);
+    int stageIndex = 0;
+    for (std::size_t i = 0; i < EstimateTable::kStages.size(); ++i)
+        if (EstimateTable::kStages[i].code == stage)
+            stageIndex = static_cast<int>(i);
+    if (stageIndex != m_estimator->table().stageIndex()) {
+        const QSignalBlocker quiet(m_inputPanel->stageList());
+        m_inputPanel->stageList()->setCurrentIndex(stageIndex);
+        m_estimator->changeStage(stageIndex);
+    }
+    const qsizetype book =
+        bookNames().indexOf(toQString(valueOr(settings, "book", PriceBook::kName)));
+    if (book >= 0 && book != m_book) {
+        applyBook(static_cast<int>(book));
+        m_inputPanel->chooseSection(0);
+    }
+    const std::string vat = valueOr(settings, "vat", "18");
+    for (VatRate rate : kVatRates)
+        if (std::to_string(vatPercent(rate)) == vat && rate != m_estimator->vatRate())
+            applyVatRate(rate);
+    m_bookMenu->showChoice(m_book, m_estimator->vatRate());
+    const std::pair<NumberField*, std::string> fields[] = {
+        {m_inputPanel->indexField(), valueOr(settings, "index", "3.27")},
+        {m_inputPanel->contractField(), valueOr(settings, "contract", "1")}};
+    for (const auto& [field, text] : fields)
+        if (judgeEntry(text) == EntryVerdict::Complete && field->text().toStdString() != text)
+            field->setText(QString::fromStdString(text));
+}
+
+EstimateState MainWindow::captureState() const {
+    return EstimateState{m_estimator->snapshot(), estimateSettings()};
+}
+
+void MainWindow::applyState(const EstimateState& state) {
+    m_estimator->restore(state.rows);
+    applySettings(state.settings);
+}
+
+void MainWindow::editRow(std::size_t row) {
+    const EstimateTable& table = m_estimator->table();
+    if (row >= table.rowCount())
+        return;
+    const auto rowNumber = QString::fromStdString(
+        table.cell(EstimateTable::kNumberColumn, static_cast<long long>(row)).value_or(""));
+    const std::string bookName =
+        valueOr(table.rowSettings(row), kBookKey, std::string(PriceBook::kName));
+    const qsizetype book = bookNames().indexOf(toQString(bookName));
+    const std::string itemText =
+        table.cell(EstimateTable::kItemColumn, static_cast<long long>(row)).value_or("");
+    const std::optional<RowInputs> inputs = rowInputs(
+        table.cell(EstimateTable::kQuantityColumn, static_cast<long long>(row)).value_or(""),
+        table.cell(EstimateTable::kFormulaColumn, static_cast<long long>(row)).value_or(""));
+    std::optional<std::pair<int, int>> place;
+    if (book >= 0) {
+        const ReferenceBook& found = referenceBook(static_cast<int>(book));
+        for (std::size_t s = 0; s < found.sections().size() && !place; ++s) {
+            const std::vector<std::string>& items = found.items(static_cast<long long>(s));
+            const auto it = std::find(items.begin(), items.end(), itemText);
+            if (it != items.end())
+                place = std::pair(static_cast<int>(s), static_cast<int>(it - items.begin()));
+        }
+    }
+    if (!place || !inputs) {
+        m_platform.showMessage(
+            this,
+            QStringLiteral("Строка %1 не совпадает со справочником «%2»: её работы в нём нет. "
+                           "Удалите строку и добавьте работу заново.")
+                .arg(rowNumber, toQString(bookName)),
+            QStringLiteral("Изменение строки"));
+        return;
+    }
+    if (book != m_book) {
+        applyBook(static_cast<int>(book));
+        m_bookMenu->showChoice(m_book, m_estimator->vatRate());
+    }
+    m_inputPanel->chooseItem(place->first, place->second);
+    m_inputPanel->quantityField()->setText(QString::fromStdString(inputs->quantity));
+    m_inputPanel->indexField()->setText(QString::fromStdString(inputs->index));
+    m_inputPanel->contractField()->setText(QString::fromStdString(inputs->contract));
+    m_inputPanel->beginEditing(row);
+    // The book's values may have changed since the row was priced: the replaced row is priced
+    // by today's, which the user is told before pressing "Заменить в таблице".
+    if (m_estimator->currentFormulaLine() !=
+        table.cell(EstimateTable::kFormulaColumn, static_cast<long long>(row)).value_or(""))
+        m_platform.showMessage(
+            this,
+            QStringLiteral("Строка %1 рассчитана не по нынешним значениям справочника «%2»; "
+                           "после замены она будет пересчитана по ним.")
+                .arg(rowNumber, toQString(bookName)),
+            QStringLiteral("Изменение строки"));
+    m_inputPanel->quantityField()->setFocus();
+}
+
+void MainWindow::updateTitle() {
+    const bool modified = m_editor && m_editor->isModified();
+    if (!m_file && !modified) {
+        setWindowTitle(caption());
+        return;
+    }
+    const QString name = m_file ? fileNameText(*m_file) : QStringLiteral("Новая смета");
+    setWindowTitle(name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" — ") +
+                   caption());
+}
+
+void MainWindow::scheduleRecoveryCopy() {
+    // Written as soon as the window is idle; an estimate so long that writing it would slow
+    // typing down is written at most every two seconds.
+    constexpr std::size_t kLongEstimate = 20000;
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start(m_estimator->table().rowCount() < kLongEstimate ? 0 : 2000);
+}
+
+void MainWindow::writeRecoveryCopy() {
+    if (!m_editor->isModified()) {
+        m_recovery->discard();
+        return;
+    }
+    const std::filesystem::path copy = m_recovery->file();
+    if (copy.empty())
+        return;
+    KeyValues settings = estimateSettings();
+    if (m_file)
+        settings[std::string(kRecoveredFileKey)] =
+            QFileInfo(*m_file).absoluteFilePath().toStdString();
+    const EstimateTable& table = m_estimator->table();
+    // Written as a save is, so a crash in the middle leaves the previous copy whole; a copy
+    // that cannot be written leaves the estimate as it is and says nothing, as it is no
+    // command of the user's.
+    saveEstimateFile(copy, table.table(),
+                     {settings, [&table](std::size_t row) { return &table.rowSettings(row); }});
+}
+
+void MainWindow::offerRecovery() {
+    for (const QString& orphan : m_recovery->orphans()) {
+        if (!m_platform.askYesNo(this, QStringLiteral("Восстановить несохранённую смету?"),
+                                 caption())) {
+            RecoveryCopy::removeOrphan(orphan);
+            continue;
+        }
+        LoadResult result = loadEstimateFile(QFileInfo(orphan).filesystemAbsoluteFilePath());
+        if (result.status != LoadResult::Status::Loaded)
+            continue;
+        EstimateFileContents& contents = *result.contents;
+        const auto original = contents.settings.find(kRecoveredFileKey);
+        std::optional<std::filesystem::path> file;
+        if (original != contents.settings.end()) {
+            file = QFileInfo(QString::fromStdString(original->second)).filesystemAbsoluteFilePath();
+            contents.settings.erase(original);
+        }
+        applyLoaded(QStringLiteral("восстановление сметы"), std::move(contents));
+        // Unsaved still: the title marks it and closing asks about it. Its document goes
+        // beside its file, as after opening it.
+        m_file = file;
+        std::error_code error;
+        if (file)
+            std::filesystem::current_path(file->parent_path(), error);
+        updateTitle();
+        writeRecoveryCopy();
+        RecoveryCopy::removeOrphan(orphan);
+        return;
+    }
+}
+
+QStringList MainWindow::recentFiles() const {
+    return userSettings().value(kRecentKey).toStringList();
+}
+
+void MainWindow::rememberRecent(const std::filesystem::path& file) {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentCount)
+        files.removeLast();
+    QSettings settings = userSettings();
+    settings.setValue(kRecentKey, files);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu() {
+    QMenu* menu = m_menu->recentMenu();
+    if (!menu)
+        return;
+    menu->clear();
+    const QStringList files = recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i);
+        QAction* action = menu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        connect(action, &QAction::triggered, this,
+                [this, path] { guarded(m_platform, this, [this, &path] { openEstimate(path); }); });
+    }
+    menu->setEnabled(!files.isEmpty());
 }
 
 } // namespace vertix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/key_values.h"
 #include "common/shared_values.h"
 #include "documents/document_platform.h"
 #include "engine/estimator.h"
@@ -16,6 +17,8 @@
 #include <string_view>
 
 class QLabel;
+class QMenu;
+class QTimer;
 
 namespace vertix {
 
@@ -31,6 +34,10 @@ class InputPanel;
 class ResultsPanel;
 class DocumentBuilder;
 class EstimatePrinting;
+class EstimateEditor;
+class RecoveryCopy;
+struct EstimateState;
+struct EstimateFileContents;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
@@ -70,6 +77,39 @@ public:
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
 
+    EstimateEditor& editor() const { return *m_editor; }
+    // "Правка": "Отменить …", "Повторить …", then "Изменить строку".
+    QMenu* editMenu() const { return m_editMenu; }
+    // The file the estimate came from or was last saved to; none for a new estimate.
+    const std::optional<std::filesystem::path>& estimateFile() const { return m_file; }
+    // Opens an estimate file of any name, as "Открыть…" does after its dialog (asking first
+    // about unsaved changes); false when nothing was opened.
+    bool openEstimate(const QString& path);
+    // The correction of a row begins: its item, quantity and coefficients come into the input
+    // panel, found from the row's texts in the book it was priced by.
+    void editRow(std::size_t row);
+    // The estimate's settings as a file keeps them: its own map with the stage, book, VAT rate
+    // and coefficients in force.
+    KeyValues estimateSettings() const;
+    // The recent estimates, newest first (at most kRecentCount).
+    static constexpr int kRecentCount = 8;
+    QStringList recentFiles() const;
+
+    // Copies of unsaved estimates that a killed or crashed program left: each is offered,
+    // "Восстановить несохранённую смету?", until one is taken back as an unsaved estimate.
+    void offerRecovery();
+
+    // The caption of the window; the title adds the estimate's name and a mark for changes.
+    static const QString& caption();
+
+    // The size and place the window had when it was last closed, if any (the program's start
+    // does this; a window built otherwise starts at its start-up size and place).
+    void restoreWindowPlace();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildFrame();
     void buildEngine();
@@ -83,7 +123,25 @@ private:
     const ReferenceBook& referenceBook(int book);
     void rememberChoice() const;
     void loadEstimate();
-    void saveEstimate();
+    // Saves to the estimate's own file, or as before (the folder's "Vertix.vtx") for a new one.
+    bool saveEstimate();
+    bool saveEstimateAs();
+    bool writeEstimate(const std::filesystem::path& file);
+    void newEstimate();
+    void openEstimateDialog();
+    // Unsaved changes: "Сохранить изменения?"; false when the user cancels (or the save fails).
+    bool settleUnsavedChanges();
+    bool applyLoaded(const QString& text, EstimateFileContents contents);
+    void applySettings(const KeyValues& settings);
+    EstimateState captureState() const;
+    void applyState(const EstimateState& state);
+    void buildEditMenu();
+    void updateTitle();
+    void rememberRecent(const std::filesystem::path& file);
+    void fillRecentMenu();
+    void scheduleRecoveryCopy();
+    void rememberWindowPlace() const;
+    void writeRecoveryCopy();
     // Makes the folder of the file chosen in a dialog the working folder; nothing when the
     // dialog was cancelled or the folder cannot be entered, which the user is told.
     std::optional<std::filesystem::path> enterChosenFolder(const std::optional<QString>& chosen);
@@ -108,6 +166,11 @@ private:
     EstimatePrinting* m_printing = nullptr;
     BookMenu* m_bookMenu = nullptr;
     QLabel* m_strip = nullptr;
+    EstimateEditor* m_editor = nullptr;
+    QMenu* m_editMenu = nullptr;
+    std::optional<std::filesystem::path> m_file;
+    std::unique_ptr<RecoveryCopy> m_recovery;
+    QTimer* m_recoveryTimer = nullptr;
 };
 
 // The system's name of the main window.

@@ -29,6 +29,12 @@ public:
     virtual void showMessage(QWidget* owner, const QString& text, const QString& caption) = 0;
     // A modal Yes/No box with no icon, Yes the default; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
+    // A modal box with Yes, No and Cancel ("Да", "Нет", "Отмена"), Yes the default; Escape or
+    // closing the box is Cancel. A desktop without one asks Yes/No.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(QWidget* owner, const QString& text, const QString& caption) {
+        return askYesNo(owner, text, caption) ? Answer::Yes : Answer::No;
+    }
     // The chosen file name, or nothing when the dialog was cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget* owner,
                                                     const FileDialogRequest& request) = 0;

@@ -48,6 +48,22 @@ bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& ca
     return box.exec() == QMessageBox::Yes;
 }
 
+Platform::Answer QtPlatform::askYesNoCancel(QWidget* owner, const QString& text,
+                                            const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, displayed(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* owner,
                                                     const FileDialogRequest& request) {
     return runFileDialog(owner, request, QFileDialog::AcceptOpen);

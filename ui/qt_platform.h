@@ -10,6 +10,7 @@ class QtPlatform final : public Platform {
 public:
     void showMessage(QWidget* owner, const QString& text, const QString& caption) override;
     bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override;
+    Answer askYesNoCancel(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> chooseFileToOpen(QWidget* owner,
                                             const FileDialogRequest& request) override;
     std::optional<QString> chooseFileToSave(QWidget* owner,

@@ -129,6 +129,8 @@ void ResultsPanel::documentProgress(int step) {
 }
 
 void ResultsPanel::print() {
+    if (m_beforePrint)
+        m_beforePrint();
     if (m_builder)
         printEstimate(m_estimator, *m_builder);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/framed_box.h"
 
 class QLabel;
@@ -29,6 +31,10 @@ public:
     // Connects the document builder: its value slots read the estimator, its progress comes
     // back here, and the print button starts it.
     void attachDocumentBuilder(DocumentBuilder& builder);
+    // Runs right before each print makes the document.
+    void setBeforePrint(std::function<void()> beforePrint) {
+        m_beforePrint = std::move(beforePrint);
+    }
 
     // Inputs from the estimator and the document builder.
     void totalsChanged(double runningSum);
@@ -66,6 +72,7 @@ private:
     QLineEdit* m_vatTotalBox = nullptr;
     QLabel* m_coefficientLabel = nullptr;
     QLabel* m_vatTotalLabel = nullptr;
+    std::function<void()> m_beforePrint;
 };
 
 // The system's name of the results panel.

@@ -42,6 +42,9 @@ struct ChangeLog : EstimateChangeListener {
     void rowAppended(std::size_t i) override { add("appended", i); }
     void rowAboutToBeRemoved(std::size_t i) override { add("about to remove", i); }
     void rowRemoved(std::size_t i) override { add("removed", i); }
+    void rowAboutToBeInserted(std::size_t i) override { add("about to insert", i); }
+    void rowInserted(std::size_t i) override { add("inserted", i); }
+    void rowChanged(std::size_t i) override { add("changed", i); }
     void allAboutToBeReplaced() override { events.push_back("about to replace"); }
     void allReplaced() override { events.push_back("replaced"); }
     void numbersChanged(std::size_t first, std::size_t last) override {

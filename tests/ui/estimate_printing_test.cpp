@@ -205,18 +205,19 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
         if (action->data().toInt() == MainMenu::kFile)
             file = action->menu();
     }
-    QCOMPARE(top,
-             (QStringList{"Файл", "Справочник", "НДС", "О программе", "Лицензионное соглашение"}));
+    QCOMPARE(top, (QStringList{"Файл", "Правка", "Справочник", "НДС", "О программе",
+                               "Лицензионное соглашение"}));
     QVERIFY(file);
     QStringList items;
     QList<int> numbers;
     for (QAction* action : file->actions()) {
         items << (action->isSeparator() ? QString("-") : action->text());
-        numbers << (action->isSeparator() ? -1 : action->data().toInt());
+        numbers << (action->isSeparator() || action->menu() ? -1 : action->data().toInt());
     }
-    QCOMPARE(items, (QStringList{"Загрузить", "Сохранить", "-", "Экспорт в PDF…", "Печать…",
-                                 "Предварительный просмотр"}));
-    QCOMPARE(numbers, (QList<int>{1, 2, -1, 5, 6, 7}));
+    QCOMPARE(items, (QStringList{"Новая смета", "Открыть…", "Загрузить", "Сохранить",
+                                 "Сохранить как…", "Последние сметы", "-", "Экспорт в PDF…",
+                                 "Печать…", "Предварительный просмотр"}));
+    QCOMPARE(numbers, (QList<int>{8, 9, 1, 2, 10, -1, -1, 5, 6, 7}));
 }
 
 void EstimatePrintingTest::exportedPdfCarriesTheEstimate_data() {

@@ -23,6 +23,8 @@ public:
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     bool yesNoAnswer = true;
+    // The answer to "Сохранить изменения?"; "Нет" unless a test says otherwise.
+    Answer yesNoCancelAnswer = Answer::No;
     // Where a confirmed print dialog sends the pages (a PDF file); unset means the user cancels.
     std::optional<QString> printAnswer;
     // Where the preview's pages go (a PDF file); unset, the preview paints them on the printer
@@ -31,6 +33,7 @@ public:
 
     QList<Message> messages;
     QList<Message> questions;
+    QList<Message> threeWayQuestions;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     int printDialogs = 0;
@@ -44,6 +47,10 @@ public:
     bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
         questions.append({text, caption});
         return yesNoAnswer;
+    }
+    Answer askYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+        threeWayQuestions.append({text, caption});
+        return yesNoCancelAnswer;
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest& request) override {
         openRequests.append(request);

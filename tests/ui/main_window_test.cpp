@@ -148,8 +148,8 @@ void MainWindowTest::startUpState() {
 void MainWindowTest::windowIsFixedAndHoldsItsParts() {
     MainWindow& w = *m_window;
     QCOMPARE(w.windowTitle(), QString("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // It starts at its smallest size, which it may grow from (see the daily work tests).
+    QCOMPARE(w.size(), w.minimumSize());
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!w.windowIcon().isNull());
     QCOMPARE(w.inputPanel()->geometry(), QRect(10, 7, 993, 443));

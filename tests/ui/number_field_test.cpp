@@ -1,6 +1,7 @@
 #include "ui/number_field.h"
 
 #include <QTest>
+#include <QToolTip>
 
 #include <optional>
 
@@ -16,6 +17,7 @@ private slots:
     void replacingTheText();
     void rejectedKeyBringsBackLastValidCaret();
     void typingAfterAnUnfinishedEntry();
+    void commaTypedIsTheDecimalPoint();
 };
 
 // The rule itself is tested on NumberEntry (tests/common); these rows show the widget applying
@@ -27,9 +29,12 @@ void NumberFieldTest::replacingTheText_data() {
     QTest::addColumn<std::optional<double>>("number");
 
     const std::optional<double> none;
-    QTest::newRow("comma refused") << "1"
-                                   << "1,5"
-                                   << "1" << std::optional(1.0);
+    QTest::newRow("comma is the decimal point") << "1"
+                                                << "1,5"
+                                                << "1.5" << std::optional(1.5);
+    QTest::newRow("a second comma refused") << "1"
+                                            << "1,5,5"
+                                            << "1" << std::optional(1.0);
     QTest::newRow("emptied shows 0") << "3.27"
                                      << ""
                                      << "0" << std::optional(0.0);
@@ -67,8 +72,10 @@ void NumberFieldTest::rejectedKeyBringsBackLastValidCaret() {
     field.setCursorPosition(1);
     QTest::keyClicks(&field, "25"); // "125", caret 3: the last valid state
     QTest::keyClick(&field, Qt::Key_Home);
-    QTest::keyClick(&field, Qt::Key_Comma);
+    QTest::keyClick(&field, Qt::Key_X);
     QCOMPARE(field.text(), QString("125"));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), NumberField::kRefusedTip);
     QCOMPARE(field.cursorPosition(), 3);
     QCOMPARE(field.entry().lastValidText(), std::string("125"));
     QTest::keyClicks(&field, "0");
@@ -87,6 +94,24 @@ void NumberFieldTest::typingAfterAnUnfinishedEntry() {
     field.selectAll();
     QTest::keyClicks(&field, "-4");
     QCOMPARE(field.number(), std::optional(-4.0));
+}
+
+// "1,5" typed key by key, on the main keyboard and on the numeric keypad of a Russian layout,
+// reads 1.5: never the 15 that dropping the comma gave.
+void NumberFieldTest::commaTypedIsTheDecimalPoint() {
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
+        NumberField field("1", nullptr);
+        field.show();
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_1, modifiers);
+        QTest::keyClick(&field, Qt::Key_Comma, modifiers);
+        QCOMPARE(field.text(), QString("1."));
+        QTest::keyClick(&field, Qt::Key_5, modifiers);
+        QCOMPARE(field.text(), QString("1.5"));
+        QCOMPARE(field.number(), std::optional(1.5));
+        QCOMPARE(field.cursorPosition(), 3);
+    }
 }
 
 QTEST_MAIN(NumberFieldTest)
