@@ -139,12 +139,6 @@ const QString kGeometryKey = QStringLiteral("window/geometry");
 // The file a recovery copy's estimate came from (UTF-8), kept in the copy's settings.
 constexpr std::string_view kRecoveredFileKey = "recovery.file";
 
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromLatin1(kSettingsOrganisation),
-                     QString::fromLatin1(kSettingsApplication));
-}
-
 // A name chosen in "Сохранить как…": a folder means "Vertix.vtx" in it, and a name without the
 // extension gets it.
 std::filesystem::path estimateFileNamed(const QString& chosen) {
@@ -278,14 +272,17 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::restoreWindowPlace() {
-    const QByteArray geometry = userSettings().value(kGeometryKey).toByteArray();
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (!settings)
+        return;
+    const QByteArray geometry = settings->value(kGeometryKey).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
 }
 
 void MainWindow::rememberWindowPlace() const {
-    QSettings settings = userSettings();
-    settings.setValue(kGeometryKey, saveGeometry());
+    if (const std::unique_ptr<QSettings> settings = userSettings())
+        settings->setValue(kGeometryKey, saveGeometry());
 }
 
 void MainWindow::buildPanels() {
@@ -795,7 +792,8 @@ void MainWindow::offerRecovery() {
 }
 
 QStringList MainWindow::recentFiles() const {
-    return userSettings().value(kRecentKey).toStringList();
+    const std::unique_ptr<QSettings> settings = userSettings();
+    return settings ? settings->value(kRecentKey).toStringList() : QStringList();
 }
 
 void MainWindow::rememberRecent(const std::filesystem::path& file) {
@@ -805,8 +803,8 @@ void MainWindow::rememberRecent(const std::filesystem::path& file) {
     files.prepend(path);
     while (files.size() > kRecentCount)
         files.removeLast();
-    QSettings settings = userSettings();
-    settings.setValue(kRecentKey, files);
+    if (const std::unique_ptr<QSettings> settings = userSettings())
+        settings->setValue(kRecentKey, files);
     fillRecentMenu();
 }
 

@@ -23,9 +23,8 @@ QString settingsFile() {
            QLatin1String(kSettingsApplication) + QStringLiteral(".ini");
 }
 
-// The settings, or none when something other than a regular file has their name: a FIFO there
-// would hold the start-up until something writes into it, a device could be read for ever. A
-// missing file is a fresh install.
+} // namespace
+
 std::unique_ptr<QSettings> userSettings() {
     const QString file = settingsFile();
     const QFileInfo info(file);
@@ -33,8 +32,6 @@ std::unique_ptr<QSettings> userSettings() {
         return nullptr;
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
-
-} // namespace
 
 PricingChoice rememberedPricingChoice(const QStringList& bookNames) {
     PricingChoice choice;

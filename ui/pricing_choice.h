@@ -2,7 +2,10 @@
 
 #include "engine/vat_rate.h"
 
+#include <QSettings>
 #include <QStringList>
+
+#include <memory>
 
 namespace vertix {
 
@@ -20,6 +23,11 @@ struct PricingChoice {
 // FIFO, a device, a folder) leaves the defaults in force and is not touched.
 inline constexpr const char* kSettingsOrganisation = "Vertix";
 inline constexpr const char* kSettingsApplication = "Vertix";
+
+// The user's settings file, or none when something other than a regular file has its name: a
+// FIFO there would hold the start-up until something writes into it, a device could be read for
+// ever. A missing file is a fresh install. Every remembered setting goes through this.
+std::unique_ptr<QSettings> userSettings();
 
 // The last choice remembered; a fresh install, or a book or rate this program does not know,
 // gives the first book and 18 %.
