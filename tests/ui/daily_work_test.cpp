@@ -296,6 +296,15 @@ void DailyWorkTest::estimatesByNameKeepTheirSettings() {
     QCOMPARE(m_platform->saveRequests.size(), 1);
     QVERIFY(!m_window->editor().isModified());
     QVERIFY(!QFile::exists(m_folder->filePath("Vertix.vtx")));
+
+    // A row priced by the other book is corrected in its own book.
+    selectRow(0);
+    QTest::keyClick(input().grid(), Qt::Key_F2);
+    QCOMPARE(m_window->book(), static_cast<int>(MainWindow::k2006Book));
+    QCOMPARE(input().itemList()->currentText(), gridText(0, 1));
+    QCOMPARE(input().quantityField()->text(), QString("1"));
+    QCOMPARE(input().buttonsPanel()->addButton()->text(), QString("Заменить в таблице"));
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void DailyWorkTest::folderOnlyStillMeansVertixVtx() {
