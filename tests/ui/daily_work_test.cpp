@@ -15,10 +15,12 @@
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +174,12 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
     QVERIFY(writeFile(m_folder->filePath("Vertix.vtx"),
                       "A;B;C;D;E;\r\n7;x;1;f;1.5\r\n9;y;2;g;2,5\r\n"));
     activate();
+    // The grid hears of every change in the narrowest terms and its rows follow the table's.
+    QAbstractItemModelTester tester(&grid(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto viewFollows = [this] {
+        return input().grid()->verticalHeader()->count() == grid().rowCount();
+    };
     QStringList states{state()};
     QStringList names;
     auto step = [&](const char* name) {
@@ -207,6 +215,7 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
         QCOMPARE(undoAction()->text(), names[i]);
         QTest::keyClick(input().grid(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(), states[i]);
+        QVERIFY(viewFollows());
     }
     for (int i = 0; i < names.size(); ++i) {
         if (i % 2)
@@ -214,6 +223,7 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
         else
             QTest::keyClick(input().grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(state(), states[i + 1]);
+        QVERIFY(viewFollows());
     }
 }
 
