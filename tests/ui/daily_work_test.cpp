@@ -282,11 +282,14 @@ void DailyWorkTest::estimatesByNameKeepTheirSettings() {
     QCOMPARE(m_window->windowTitle(), "Смета № 1 для заказчика.vtx — " + MainWindow::caption());
     QCOMPARE(m_window->recentFiles().value(0), QFileInfo(name + ".vtx").absoluteFilePath());
 
-    // Back to a new estimate with the defaults, then the file again from the recent list.
+    // Back to a new estimate as the program starts one (the book and VAT rate last chosen in
+    // the menus), then the file again from the recent list.
+    m_window->chooseBook(MainWindow::k2006Book);
+    m_window->chooseVatRate(VatRate::Percent20);
     m_window->mainMenu()->trigger(MainMenu::kNew);
     QCOMPARE(input().stageList()->currentIndex(), 0);
     QCOMPARE(m_window->book(), static_cast<int>(MainWindow::k2006Book));
-    QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
+    QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent20);
     QCOMPARE(input().indexField()->text(), QString("3.27"));
     QMenu* recent = m_window->mainMenu()->recentMenu();
     QVERIFY(recent->isEnabled());
