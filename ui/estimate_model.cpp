@@ -90,6 +90,19 @@ void EstimateModel::rowRemoved(std::size_t) {
     endRemoveRows();
 }
 
+void EstimateModel::rowAboutToBeInserted(std::size_t index) {
+    beginInsertRows({}, toInt(index), toInt(index));
+}
+
+void EstimateModel::rowInserted(std::size_t) {
+    endInsertRows();
+}
+
+void EstimateModel::rowChanged(std::size_t index) {
+    emit dataChanged(this->index(toInt(index), 0), this->index(toInt(index), columnCount() - 1),
+                     {Qt::DisplayRole});
+}
+
 void EstimateModel::allAboutToBeReplaced() {
     beginResetModel();
 }

@@ -30,6 +30,9 @@ private:
     void rowAppended(std::size_t index) override;
     void rowAboutToBeRemoved(std::size_t index) override;
     void rowRemoved(std::size_t index) override;
+    void rowAboutToBeInserted(std::size_t index) override;
+    void rowInserted(std::size_t index) override;
+    void rowChanged(std::size_t index) override;
     void allAboutToBeReplaced() override;
     void allReplaced() override;
     void numbersChanged(std::size_t first, std::size_t last) override;

@@ -266,8 +266,8 @@ void InputPanel::endEditing() {
 bool InputPanel::chooseItem(int section, int item) {
     if (section < 0 || section >= m_sections->count())
         return false;
-    if (section != m_section || m_sections->currentIndex() != section)
-        m_sections->setCurrentIndex(section);
+    // Chosen afresh even when the list shows it already: another book may have been set.
+    chooseSection(section);
     if (item < 0 || item >= m_items->count())
         return false;
     m_items->setCurrentIndex(item);

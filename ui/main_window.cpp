@@ -627,7 +627,7 @@ KeyValues MainWindow::estimateSettings() const {
 
 void MainWindow::applySettings(const KeyValues& settings) {
     m_estimator->setSettings(settings);
-    // A key the file does not have takes the value a new estimate starts with.
+    // A key the file does not have takes the value the program starts with.
     const std::string stage = valueOr(settings, "stage", EstimateTable::kStages[0].code);
     int stageIndex = 0;
     for (std::size_t i = 0; i < EstimateTable::kStages.size(); ++i)
@@ -638,13 +638,15 @@ void MainWindow::applySettings(const KeyValues& settings) {
         m_inputPanel->stageList()->setCurrentIndex(stageIndex);
         m_estimator->changeStage(stageIndex);
     }
+    // The book and the VAT rate a start takes: the ones last chosen in the menus.
+    const PricingChoice start = rememberedPricingChoice(bookNames());
     const qsizetype book =
-        bookNames().indexOf(toQString(valueOr(settings, "book", PriceBook::kName)));
+        settings.count("book") ? bookNames().indexOf(toQString(settings.at("book"))) : start.book;
     if (book >= 0 && book != m_book) {
         applyBook(static_cast<int>(book));
         m_inputPanel->chooseSection(0);
     }
-    const std::string vat = valueOr(settings, "vat", "18");
+    const std::string vat = valueOr(settings, "vat", std::to_string(vatPercent(start.rate)));
     for (VatRate rate : kVatRates)
         if (std::to_string(vatPercent(rate)) == vat && rate != m_estimator->vatRate())
             applyVatRate(rate);

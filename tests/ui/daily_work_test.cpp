@@ -15,10 +15,12 @@
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +174,12 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
     QVERIFY(writeFile(m_folder->filePath("Vertix.vtx"),
                       "A;B;C;D;E;\r\n7;x;1;f;1.5\r\n9;y;2;g;2,5\r\n"));
     activate();
+    // The grid hears of every change in the narrowest terms and its rows follow the table's.
+    QAbstractItemModelTester tester(&grid(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto viewFollows = [this] {
+        return input().grid()->verticalHeader()->count() == grid().rowCount();
+    };
     QStringList states{state()};
     QStringList names;
     auto step = [&](const char* name) {
@@ -207,6 +215,7 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
         QCOMPARE(undoAction()->text(), names[i]);
         QTest::keyClick(input().grid(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state(), states[i]);
+        QVERIFY(viewFollows());
     }
     for (int i = 0; i < names.size(); ++i) {
         if (i % 2)
@@ -214,6 +223,7 @@ void DailyWorkTest::everyChangeUndoneAndRedoneToTheBits() {
         else
             QTest::keyClick(input().grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(state(), states[i + 1]);
+        QVERIFY(viewFollows());
     }
 }
 
@@ -272,11 +282,14 @@ void DailyWorkTest::estimatesByNameKeepTheirSettings() {
     QCOMPARE(m_window->windowTitle(), "Смета № 1 для заказчика.vtx — " + MainWindow::caption());
     QCOMPARE(m_window->recentFiles().value(0), QFileInfo(name + ".vtx").absoluteFilePath());
 
-    // Back to a new estimate with the defaults, then the file again from the recent list.
+    // Back to a new estimate as the program starts one (the book and VAT rate last chosen in
+    // the menus), then the file again from the recent list.
+    m_window->chooseBook(MainWindow::k2006Book);
+    m_window->chooseVatRate(VatRate::Percent20);
     m_window->mainMenu()->trigger(MainMenu::kNew);
     QCOMPARE(input().stageList()->currentIndex(), 0);
     QCOMPARE(m_window->book(), static_cast<int>(MainWindow::k2006Book));
-    QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
+    QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent20);
     QCOMPARE(input().indexField()->text(), QString("3.27"));
     QMenu* recent = m_window->mainMenu()->recentMenu();
     QVERIFY(recent->isEnabled());
@@ -296,6 +309,15 @@ void DailyWorkTest::estimatesByNameKeepTheirSettings() {
     QCOMPARE(m_platform->saveRequests.size(), 1);
     QVERIFY(!m_window->editor().isModified());
     QVERIFY(!QFile::exists(m_folder->filePath("Vertix.vtx")));
+
+    // A row priced by the other book is corrected in its own book.
+    selectRow(0);
+    QTest::keyClick(input().grid(), Qt::Key_F2);
+    QCOMPARE(m_window->book(), static_cast<int>(MainWindow::k2006Book));
+    QCOMPARE(input().itemList()->currentText(), gridText(0, 1));
+    QCOMPARE(input().quantityField()->text(), QString("1"));
+    QCOMPARE(input().buttonsPanel()->addButton()->text(), QString("Заменить в таблице"));
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void DailyWorkTest::folderOnlyStillMeansVertixVtx() {

@@ -51,7 +51,7 @@ private slots:
     void cleanup();
 
     void startUpState();
-    void windowIsFixedAndHoldsItsParts();
+    void windowStartsAtItsSizeAndHoldsItsParts();
     void infoArgument_data();
     void infoArgument();
     void bannerAlternatesPerSectionChosen();
@@ -145,7 +145,7 @@ void MainWindowTest::startUpState() {
     QVERIFY(m_platform->messages.isEmpty());
 }
 
-void MainWindowTest::windowIsFixedAndHoldsItsParts() {
+void MainWindowTest::windowStartsAtItsSizeAndHoldsItsParts() {
     MainWindow& w = *m_window;
     QCOMPARE(w.windowTitle(), QString("Расчет стоимости проектных работ \"Вертикс\" Версия 0.79"));
     // It starts at its smallest size, which it may grow from (see the daily work tests).
