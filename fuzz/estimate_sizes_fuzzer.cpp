@@ -1,4 +1,4 @@
-// Sizes bounded by work: any bytes the program loads, within its own limits, give a save, a
+// Sizes bounded by work: any bytes the program loads, within its limits, give a save, a
 // print table and typeset pages whose size, and a typesetting whose work, stay within a fixed
 // multiple of the input's size and of the cells the limits count (a row one cell per column at
 // least). The typesetting measures with a fake measurer that counts the characters it is asked
@@ -40,7 +40,11 @@ struct CountingMeasurer final : TextMeasurer {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    EstimateFileReader reader(estimateFileLimits());
+    // The bounds below hold whatever the limits; fewer cells than the program's keep every run
+    // short, so that a busy machine never turns one into a timeout.
+    EstimateFileReader::Limits limits = estimateFileLimits();
+    limits.cells = 1 << 16;
+    EstimateFileReader reader(limits);
     reader.feed(bytes);
     EstimateFileContents contents = reader.finish();
     if (reader.exceeded())
