@@ -224,7 +224,8 @@ struct NameAt {
     return {at.name->op, stackLevel(levelOf(at.name->op)), at.end};
 }
 
-// A number that the loop leaves out of line: one that starts with "." or "$".
+// A number that the loop leaves out of line: one that starts with "." or "$", has an exponent,
+// is hexadecimal or is invalid.
 Step number(const char* p) {
     const FormulaNumber number = readFormulaNumber(p);
     if (number.kind == NumberKind::Invalid)
@@ -267,15 +268,16 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
     return syntaxError(p);
 }
 
-// Every operand but a number that starts with a digit, a bracket, a name and a plain "%k" of
-// one digit: the other numbers, argument references, and whatever is not an operand at all.
+// Every operand but a plain decimal number that starts with a digit, a bracket, a name and a
+// plain "%k" of one digit: the other numbers, argument references, and whatever is not an
+// operand at all.
 [[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments,
                                     FormulaCalculator::Frame& frame) {
     if (*p == '%')
         return argumentReference(p, arguments, frame);
     if (isSign(*p))
         return {0.0, p, Next::Sign};
-    if (*p == '.' || *p == '$')
+    if (isDecimalDigit(*p) || *p == '.' || *p == '$')
         return number(p);
     return syntaxError(p); // the end, an operator, a comparison, a stray byte
 }
@@ -525,16 +527,16 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
             r.p = skipBlanks(p + 1);
             continue;
         } else if (isDecimalDigit(*p)) {
-            // With variables only, a number that is not finite ("1e400", a few hundred digits)
-            // goes on like any failed calculation (see runWith).
-            const FormulaNumber number = readFormulaNumber(p);
-            if (number.kind == NumberKind::Invalid) [[unlikely]]
-                return FormulaError::Syntax;
-            if (!kVariablesOnly && !std::isfinite(number.value)) [[unlikely]]
-                return FormulaError::Calculation;
-            r.value = number.value;
-            r.p = number.end;
-            return FormulaError::None;
+            const FormulaNumber number = readDecimalDigits(p);
+            if (number.kind <= NumberKind::Real) [[likely]] {
+                // With variables only, a number of a few hundred digits goes on like any failed
+                // calculation (see runWith).
+                if (!kVariablesOnly && !std::isfinite(number.value)) [[unlikely]]
+                    return FormulaError::Calculation;
+                r.value = number.value;
+                r.p = number.end;
+                return FormulaError::None;
+            }
         } else if (detail::kIdentifierStarts[static_cast<unsigned char>(*p)]) {
             const Named named = namedOperand(r);
             if (named == Named::Call) [[likely]]

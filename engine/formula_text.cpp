@@ -6,6 +6,9 @@
 
 namespace vertix {
 
+namespace {
+
+// The exponent of a decimal number whose digits gave `mantissa`, at the byte after its mark.
 FormulaNumber readExponent(double mantissa, const char* p) {
     p = skipFormulaBlanks(p);
     const bool negative = *p == '-';
@@ -24,6 +27,7 @@ FormulaNumber readExponent(double mantissa, const char* p) {
     return {value, skipFormulaBlanks(p), NumberKind::Real};
 }
 
+// A hexadecimal number at its first digit.
 FormulaNumber readHexNumber(const char* p) {
     std::uint32_t value = 0;
     const char* digits = p;
@@ -38,6 +42,19 @@ FormulaNumber readHexNumber(const char* p) {
         return {0.0, p, NumberKind::Invalid};
     return {static_cast<double>(static_cast<std::int32_t>(value)), skipFormulaBlanks(p),
             NumberKind::Hexadecimal};
+}
+
+} // namespace
+
+FormulaNumber readFormulaNumber(const char* begin) {
+    if (*begin == '$')
+        return readHexNumber(begin + 1);
+    const FormulaNumber digits = readDecimalDigits(begin);
+    if (digits.kind != NumberKind::Unfinished)
+        return digits;
+    if (*digits.end == 'x')
+        return readHexNumber(digits.end + 1);
+    return readExponent(digits.value, digits.end + 1);
 }
 
 } // namespace vertix

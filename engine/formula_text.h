@@ -60,7 +60,8 @@ inline constexpr std::array<bool, 256> kMayFollowIntegerDigits =
 }
 
 // What a number token is. An integer is digits alone; a real number has a point or an exponent.
-enum class NumberKind : std::uint8_t { Integer, Real, Hexadecimal, Invalid };
+// Unfinished: only the digits were read, and an exponent or the digits of "0x" follow.
+enum class NumberKind : std::uint8_t { Integer, Real, Hexadecimal, Invalid, Unfinished };
 
 struct FormulaNumber {
     double value;
@@ -68,24 +69,22 @@ struct FormulaNumber {
     NumberKind kind;
 };
 
-// The rare ends of a number, out of line: the exponent of a decimal number whose digits gave
-// `mantissa`, at the byte after its exponent mark, and a hexadecimal number at its first digit.
-FormulaNumber readExponent(double mantissa, const char* p);
-FormulaNumber readHexNumber(const char* p);
-
 // The number token at `begin` (a digit, "." or "$"):
 //   decimal     = ( digits [ "." { digit } ] | "." digits ) [ ( "e" | "E" ) [ "+" | "-" ] digits ]
 //   hexadecimal = ( "$" | "0x" ) hexdigits              the last 8 digits, a signed 32-bit integer
 // Blanks may stand before and after the exponent mark and its sign ("1.5 e 3" is 1500), so an
 // "e" after a number is always its exponent ("2 exp(1)" is an invalid number).
 // A decimal number is computed as the text-to-number rule reads it, digit by digit, and then
-// multiplied once by the double nearest to its power of ten; the digits are read here, in line,
-// for the evaluation loop, which mostly meets plain integers and decimals (cost/ours,
-// decimalConstants).
-[[gnu::always_inline]] inline FormulaNumber readFormulaNumber(const char* begin) {
+// multiplied once by the double nearest to its power of ten.
+FormulaNumber readFormulaNumber(const char* begin);
+
+// The first part of readFormulaNumber, in line for the evaluation loop, which mostly meets plain
+// integers and decimals (cost/ours, decimalConstants): the digits and point of a decimal number
+// at `begin` (a digit or "."). It calls nothing, so the loop keeps its registers: when an
+// exponent mark or the "x" of "0x" follows the digits, it stops there, Unfinished, with the
+// digits' value.
+[[gnu::always_inline]] inline FormulaNumber readDecimalDigits(const char* begin) {
     const char* p = begin;
-    if (*p == '$')
-        return readHexNumber(p + 1);
     double value = 0.0;
     while (isDecimalDigit(*p)) {
         value = value * 10.0 + static_cast<double>(*p - '0');
@@ -105,11 +104,11 @@ FormulaNumber readHexNumber(const char* p);
         // Mostly an operator, a bracket or the end follows (comparisonsAndLogic).
         return {value, p, kind};
     } else if (*p == 'x' && *begin == '0' && p - begin == 1) {
-        return readHexNumber(p + 1);
+        return {value, p, NumberKind::Unfinished};
     }
     p = skipFormulaBlanks(p);
     if (*p == 'e' || *p == 'E') [[unlikely]]
-        return readExponent(value, p + 1);
+        return {value, p, NumberKind::Unfinished};
     return {value, p, kind};
 }
 
