@@ -1,6 +1,8 @@
 // Saving and loading the estimate file and making the printed document at 1 000, 10 000,
 // 100 000 and 1 000 000 rows, against plainly writing and reading the same bytes. The saved and
-// printed rows are the estimator's, as the program saves and prints them.
+// printed rows are the estimator's, as the program saves and prints them. The estimates are
+// built in memory; a load reads at most as many rows as the load limits let a file hold
+// (kMostLoadedRows), since a file of a million rows is refused.
 
 #include "bench_statistics.h"
 #include "common/cp1251.h"
@@ -67,11 +69,23 @@ std::string plainRead(const std::filesystem::path& file) {
     return bytes;
 }
 
-void loadIntoEngine(const Folder& folder, Engine& engine) {
+// The most rows of the benchmarks' estimate that a file may hold within the load limits: their
+// cells, and their bytes (about 110 a row), well below kMaxEstimateCells and
+// kMaxEstimateFileBytes.
+constexpr std::int64_t kMostLoadedRows = 400000;
+static_assert((kMostLoadedRows + 1) * 5 <= static_cast<std::int64_t>(kMaxEstimateCells));
+static_assert(kMostLoadedRows * 160 <= static_cast<std::int64_t>(kMaxEstimateFileBytes));
+
+// False, with the benchmark stopped and marked as failed, when the file did not load: a
+// benchmark never reports a refused load as a measurement.
+bool loadIntoEngine(const Folder& folder, Engine& engine, benchmark::State& state) {
     LoadResult result = loadEstimate(folder.path());
-    if (result.status != LoadResult::Status::Loaded)
-        throw std::runtime_error("load failed");
+    if (result.status != LoadResult::Status::Loaded) {
+        state.SkipWithError("load failed");
+        return false;
+    }
     engine.estimator.replaceAll(std::move(result.contents->table));
+    return true;
 }
 
 // The floor: the same bytes written and read back with nothing in between.
@@ -98,7 +112,9 @@ void BM_LoadAndRecompute(benchmark::State& state) {
     saveEstimate(folder.path(), estimate(static_cast<std::size_t>(state.range(0))));
     Engine engine;
     for (auto _ : state)
-        loadIntoEngine(folder, engine);
+        if (!loadIntoEngine(folder, engine, state))
+            break;
+    state.counters["rows"] = static_cast<double>(engine.estimator.table().rowCount());
 }
 
 void BM_SaveThenLoad(benchmark::State& state) {
@@ -107,7 +123,8 @@ void BM_SaveThenLoad(benchmark::State& state) {
     Engine engine;
     for (auto _ : state) {
         saveEstimate(folder.path(), table);
-        loadIntoEngine(folder, engine);
+        if (!loadIntoEngine(folder, engine, state))
+            break;
     }
 }
 
@@ -153,12 +170,18 @@ void growth(benchmark::internal::Benchmark* b) {
         ->Repetitions(3)
         ->ComputeStatistics("min", bench::least);
 }
-void million(benchmark::internal::Benchmark* b) {
-    b->Arg(1000000)
+void once(benchmark::internal::Benchmark* b, std::int64_t rows) {
+    b->Arg(rows)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->Repetitions(3)
         ->ComputeStatistics("min", bench::least);
+}
+void million(benchmark::internal::Benchmark* b) {
+    once(b, 1000000);
+}
+void mostLoaded(benchmark::internal::Benchmark* b) {
+    once(b, kMostLoadedRows);
 }
 
 } // namespace
@@ -168,7 +191,7 @@ BENCHMARK(BM_PlainWriteRead)->Apply(million);
 BENCHMARK(BM_Save)->Apply(growth);
 BENCHMARK(BM_Save)->Apply(million);
 BENCHMARK(BM_LoadAndRecompute)->Apply(growth);
-BENCHMARK(BM_LoadAndRecompute)->Apply(million);
+BENCHMARK(BM_LoadAndRecompute)->Apply(mostLoaded);
 BENCHMARK(BM_SaveThenLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document)->Apply(growth);
 BENCHMARK(BM_Document)->Apply(million);

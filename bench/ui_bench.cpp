@@ -15,7 +15,6 @@
 #include "quiet_platform.h"
 #include "ui/app_start.h"
 #include "ui/input_panel.h"
-#include "ui/main_menu.h"
 #include "ui/main_window.h"
 #include "ui/table_buttons_panel.h"
 
@@ -25,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -172,38 +170,31 @@ TextTable longEstimate(std::size_t rows) {
     return table;
 }
 
-// The same estimate as the bytes of a saved file, written out here so the bench measures the
-// window, not the file writer.
-std::string longEstimateFile(std::size_t rows) {
-    std::string text;
-    for (const auto& column : EstimateTable::kColumns)
-        text += columnSpec(column.title, column.width, Alignment::Left) + ";";
-    text += "\r\n";
-    for (std::size_t r = 0; r < rows; ++r)
-        text += std::to_string(r + 1) + ";" + kItem + ";1;" + kFormula + ";34.59006\r\n";
-    return text;
-}
-
-// One press of "Добавить в таблицу" on an estimate of state.range(0) loaded rows, up to the
-// repainted window the user sees: the clock stops when the queued paint events are done.
+// One press of "Добавить в таблицу" on an estimate of state.range(0) rows, up to the repainted
+// window the user sees: the clock stops when the queued paint events are done.
+//
+// The rows are built in memory and handed to the window's estimator as a load hands over the
+// rows it read (a load does nothing else with them), so that an estimate larger than the load
+// limits let a file hold is measured too. The window hands its estimator out read-only; the
+// estimator itself is no constant object.
 void BM_AddRow_ThroughWindow(benchmark::State& state) {
     QTemporaryDir folder;
     const QString start = QDir::currentPath();
     QDir::setCurrent(folder.path());
-    {
-        QFile file(folder.filePath("Vertix.vtx"));
-        file.open(QIODevice::WriteOnly);
-        const std::string bytes = longEstimateFile(static_cast<std::size_t>(state.range(0)));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    const auto rows = static_cast<std::size_t>(state.range(0));
     bench::QuietPlatform platform;
-    platform.openAnswer = folder.filePath("Vertix.vtx");
+    platform.failOnMessage = true;
     MainWindow window(platform);
     window.show();
-    window.mainMenu()->trigger(MainMenu::kLoad);
+    const_cast<Estimator&>(window.estimator()).replaceAll(longEstimate(rows));
     QPushButton* add = window.inputPanel()->buttonsPanel()->addButton();
-    add->click(); // the first add renumbers the loaded rows once
+    add->click(); // the first add renumbers the rows once
     QCoreApplication::processEvents();
+    if (window.estimate().rowCount() != rows + 1) {
+        state.SkipWithError("the estimate does not hold the rows to be measured");
+        QDir::setCurrent(start);
+        return;
+    }
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -47,7 +47,7 @@ constexpr std::array<FollowerEntry, 256> followers() {
             table[first] = {BinaryOperator::None, kComparisonAhead};
     }
     for (std::size_t b = 0; b < table.size(); ++b) {
-        if (detail::kByteClasses[b] == detail::ByteClass::Letter) // "div", "and", ...
+        if (detail::kIdentifierStarts[b]) // "div", "and", ...
             table[b] = {BinaryOperator::None, kNameAhead};
         if (isFormulaBlank(static_cast<char>(b)))
             table[b] = {BinaryOperator::None, kBlankAhead};
@@ -57,11 +57,7 @@ constexpr std::array<FollowerEntry, 256> followers() {
 constexpr std::array<FollowerEntry, 256> kFollowers = followers();
 
 [[gnu::always_inline]] inline const char* skipBlanks(const char* p) {
-    // Mostly no blank stands there, which the first comparison settles for every byte but the
-    // end mark (functions, whose formula has no blank).
-    while (static_cast<unsigned char>(*p) <= ' ' && isFormulaBlank(*p))
-        ++p;
-    return p;
+    return skipFormulaBlanks(p);
 }
 
 // Formulas are mostly written with single spaces between tokens, which this passes with one
@@ -84,49 +80,6 @@ constexpr std::array<FollowerEntry, 256> kFollowers = followers();
     return applyOperator(op, left, right);
 }
 
-// For digits from `begin` to `digitsEnd`: where the integer number token they make ends (the
-// blanks after it passed), or nullptr when they start another kind of token: a real number
-// ("1.5", "1e2", "1 e2"), a hexadecimal one ("0x1") or an invalid one ("1e").
-[[gnu::always_inline]] inline const char* integerTokenEnd(const char* begin,
-                                                          const char* digitsEnd) {
-    const char* p = digitsEnd;
-    // Mostly an operator, a bracket or the end follows, which one look settles
-    // (comparisonsAndLogic).
-    if (detail::kMayFollowIntegerDigits[static_cast<unsigned char>(*p)]) {
-        if (*p == '.' || (*p == 'x' && *begin == '0' && p - begin == 1))
-            return nullptr;
-        while (isFormulaBlank(*p))
-            ++p;
-        if (*p == 'e' || *p == 'E')
-            return nullptr;
-    }
-    return p;
-}
-
-// A decimal number without an exponent ("12", "1.18", "5."), read by the text-to-number rule
-// step by step as its digits are: where it ends (the blanks after it passed), or nullptr when
-// the digits start another kind of token, read out of line (comparisonsAndLogic,
-// decimalConstants).
-[[gnu::always_inline]] inline const char* plainDecimal(const char* begin, double& number) {
-    const char* p = begin;
-    number = 0.0;
-    do {
-        number = number * 10.0 + static_cast<double>(*p - '0');
-        ++p;
-    } while (isDecimalDigit(*p));
-    if (*p != '.')
-        return integerTokenEnd(begin, p);
-    double scale = 1.0;
-    for (++p; isDecimalDigit(*p); ++p) {
-        scale = scale * 0.1;
-        number = number + static_cast<double>(*p - '0') * scale;
-    }
-    if (*p == '.') // "1.2.3"
-        return nullptr;
-    p = skipBlanks(p);
-    return *p == 'e' || *p == 'E' ? nullptr : p;
-}
-
 // What the byte after the digit of "%k" says: the plain reference ends there for certain, blanks
 // follow (and the byte after them decides), or a closer look is needed: more digits, a number
 // of another kind, or the call or list form.
@@ -134,9 +87,12 @@ enum class AfterPlainReference : std::uint8_t { Other, End, Blank };
 
 constexpr std::array<AfterPlainReference, 256> afterPlainReference() {
     std::array<AfterPlainReference, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b)
-        table[b] =
-            detail::kEndsPlainReference[b] ? AfterPlainReference::End : AfterPlainReference::Other;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const char c = static_cast<char>(b);
+        const bool ends =
+            !isDecimalDigit(c) && !detail::kMayFollowIntegerDigits[b] && c != '(' && c != '[';
+        table[b] = ends ? AfterPlainReference::End : AfterPlainReference::Other;
+    }
     table[' '] = AfterPlainReference::Blank;
     table['\t'] = AfterPlainReference::Blank;
     return table;
@@ -268,59 +224,32 @@ struct NameAt {
     return {at.name->op, stackLevel(levelOf(at.name->op)), at.end};
 }
 
-// A number that is not a plain integer: real, hexadecimal or malformed.
-Step number(const char* p, std::string& scratch) {
-    FormulaScanner scanner = FormulaScanner::resumingAt(p);
-    scanner.next();
-    p = scanner.position();
-    switch (scanner.token().kind) {
-    case TokenKind::HexNumber:
-        return {static_cast<double>(scanner.hexValue()), p, Next::Operand};
-    case TokenKind::IntegerNumber:
-    case TokenKind::RealNumber:
-        return checked(scanner.decimalValue(scratch), p); // "1e400" overflows
-    default:
-        return syntaxError(p); // ".", "2e", "$", "0x"
-    }
-}
-
-// The number of "%k" of more than one digit, or none. It only chooses a source, so it is read
-// as an index; a number of more digits than any argument count has is simply too large.
-struct ArgumentNumber {
-    std::size_t k;
-    const char* cursor; // nullptr when no integer number stands there
-};
-
-ArgumentNumber argumentNumber(const char* p) {
-    constexpr std::ptrdiff_t kMostDigits = 12;
-    constexpr std::size_t kTooLarge = std::size_t{1} << 40;
-    const char* digitsEnd = p;
-    while (isDecimalDigit(*digitsEnd))
-        ++digitsEnd;
-    const char* end = digitsEnd == p ? nullptr : integerTokenEnd(p, digitsEnd);
-    if (end == nullptr) // "%", "%x", "%1.5", "%0x1", "%1e"
-        return {0, nullptr};
-    while (*p == '0' && p + 1 < digitsEnd) // leading zeros add no digit: "%0000000000000" is "%0"
-        ++p;
-    if (digitsEnd - p > kMostDigits)
-        return {kTooLarge, end};
-    std::size_t k = 0;
-    for (const char* digit = p; digit < digitsEnd; ++digit)
-        k = k * 10 + static_cast<std::size_t>(*digit - '0');
-    return {k, end};
+// A number that the loop leaves out of line: one that starts with "." or "$", has an exponent,
+// is hexadecimal or is invalid.
+Step number(const char* p) {
+    const FormulaNumber number = readFormulaNumber(p);
+    if (number.kind == NumberKind::Invalid)
+        return syntaxError(number.end);       // ".", "$", ".5e"
+    return checked(number.value, number.end); // ".5e400" overflows
 }
 
 // At "%": "%0" is the last result; "%k" for 1 <= k <= N takes one of three forms chosen by the
 // token after the number (blanks may stand before it, so "%1 (2)" is the call form).
 Step argumentReference(const char* p, const FormulaArguments& arguments,
                        FormulaCalculator::Frame& frame) {
-    const ArgumentNumber number = argumentNumber(skipBlanks(p + 1));
-    if (number.cursor == nullptr)
-        return syntaxError(p);
-    p = number.cursor;
-    const std::size_t k = number.k;
-    if (k - 1 < arguments.count) { // k = 0 wraps around to the largest index
-        const ArgumentSource& source = arguments.sources[k - 1];
+    // The number only chooses a source: its value is exact for every count of sources, and a
+    // number of more digits is simply too large.
+    const char* digits = skipBlanks(p + 1);
+    if (!isDecimalDigit(*digits))
+        return syntaxError(p); // "%", "%x"
+    const FormulaNumber number = readFormulaNumber(digits);
+    if (number.kind != NumberKind::Integer)
+        return syntaxError(p); // "%1.5", "%0x1", "%1e2"
+    p = number.end;
+    const double k = number.value;
+    if (k >= 1.0 && k <= static_cast<double>(arguments.count)) {
+        const auto index = static_cast<std::size_t>(k) - 1;
+        const ArgumentSource& source = arguments.sources[index];
         if (*p == '(') {
             frame = {FormulaCalculator::FrameKind::ArgumentCall, 0, nullptr, &source, {0.0, 0.0}};
             return {0.0, skipBlanks(p + 1), Next::Frame};
@@ -329,47 +258,35 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
             frame = {FormulaCalculator::FrameKind::ArgumentItem, 0, nullptr, &source, {0.0, 0.0}};
             return {0.0, skipBlanks(p + 1), Next::Frame};
         }
-        FormulaArgumentSlot& slot = arguments.slots[k - 1];
+        FormulaArgumentSlot& slot = arguments.slots[index];
         if (slot.readIn != arguments.evaluation && !readArgument(slot, arguments.evaluation))
             return calculationError(p);
         return {slot.answer, p, Next::Operand};
     }
-    if (k == 0)
+    if (k == 0.0)
         return {arguments.lastResult, p, Next::Operand};
     return syntaxError(p);
 }
 
-// Every operand but a plain integer, a bracket, a name and a plain "%k" of one digit: numbers,
-// argument references, and whatever is not an operand at all.
+// Every operand but a plain decimal number that starts with a digit, a bracket, a name and a
+// plain "%k" of one digit: the other numbers, argument references, and whatever is not an
+// operand at all.
 [[gnu::noinline]] Step otherOperand(const char* p, const FormulaArguments& arguments,
-                                    FormulaCalculator::Frame& frame, std::string& scratch) {
-    using detail::ByteClass;
-    switch (detail::kByteClasses[static_cast<unsigned char>(*p)]) {
-    case ByteClass::Digit:
-    case ByteClass::Zero:
-    case ByteClass::Hex:
-        return number(p, scratch);
-    case ByteClass::Delimiter:
-        if (*p == '%')
-            return argumentReference(p, arguments, frame);
-        break;
-    case ByteClass::Operator:
-        if (isSign(*p))
-            return {0.0, p, Next::Sign};
-        break;
-    default:
-        break;
-    }
+                                    FormulaCalculator::Frame& frame) {
+    if (*p == '%')
+        return argumentReference(p, arguments, frame);
+    if (isSign(*p))
+        return {0.0, p, Next::Sign};
+    if (isDecimalDigit(*p) || *p == '.' || *p == '$')
+        return number(p);
     return syntaxError(p); // the end, an operator, a comparison, a stray byte
 }
 
-// At the end of the operand list of an argument form, all of its operators applied: `value` is
-// its last index or parameter, p at the byte that ended it. A "," goes on with the next one;
-// anything else closes the frame.
+// At the end of the operand list of an argument form (ArgumentCall or ArgumentItem), all of its
+// operators applied: `value` is its last index or parameter, p at the byte that ended it. A ","
+// goes on with the next one; anything else closes the frame.
 [[gnu::noinline]] Step endOfList(const char* p, double value, FormulaCalculator::Frame& frame) {
-    using Kind = FormulaCalculator::FrameKind;
-    switch (frame.kind) {
-    case Kind::ArgumentCall: {
+    if (frame.kind == FormulaCalculator::FrameKind::ArgumentCall) {
         // "%k(x)" asks the source with x, bypassing the cache; an empty answer is an error.
         if (*p != ')')
             return syntaxError(p);
@@ -377,51 +294,46 @@ Step argumentReference(const char* p, const FormulaArguments& arguments,
         const std::optional<double> answer = ask(*frame.source, value);
         return answer ? checked(*answer, p) : calculationError(p);
     }
-    case Kind::ArgumentItem: {
-        // "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source
-        // holding neither fails as soon as the first index is known; a missing item and an
-        // empty cell alike are errors.
-        const ArgumentSource& source = *frame.source;
-        std::optional<ArgumentValue> answer;
-        if (frame.count == 0) {
-            if (!source.listItem && !source.tableCell)
-                return calculationError(p);
-            if (*p == ',') {
-                frame.arguments[0] = value;
-                frame.count = 1;
-                return {0.0, skipBlanks(p + 1), Next::SignedOperand};
-            }
-            if (*p != ']')
-                return syntaxError(p);
-            p = skipBlanks(p + 1);
-            if (!source.listItem)
-                return calculationError(p);
-            answer = source.listItem(value);
-        } else {
-            if (*p != ']')
-                return syntaxError(p);
-            p = skipBlanks(p + 1);
-            const auto row = tableIndex(frame.arguments[0]);
-            const auto column = tableIndex(value);
-            if (!source.tableCell || !row || !column)
-                return calculationError(p);
-            answer = source.tableCell(*row, *column);
+    // "%k[i]" is an item of the source's list, "%k[i, j]" a cell of its table. A source holding
+    // neither fails as soon as the first index is known; a missing item and an empty cell alike
+    // are errors.
+    const ArgumentSource& source = *frame.source;
+    std::optional<ArgumentValue> answer;
+    if (frame.count == 0) {
+        if (!source.listItem && !source.tableCell)
+            return calculationError(p);
+        if (*p == ',') {
+            frame.arguments[0] = value;
+            frame.count = 1;
+            return {0.0, skipBlanks(p + 1), Next::SignedOperand};
         }
-        const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
-        return number ? checked(*number, p) : calculationError(p);
+        if (*p != ']')
+            return syntaxError(p);
+        p = skipBlanks(p + 1);
+        if (!source.listItem)
+            return calculationError(p);
+        answer = source.listItem(value);
+    } else {
+        if (*p != ']')
+            return syntaxError(p);
+        p = skipBlanks(p + 1);
+        const auto row = tableIndex(frame.arguments[0]);
+        const auto column = tableIndex(value);
+        if (!source.tableCell || !row || !column)
+            return calculationError(p);
+        answer = source.tableCell(*row, *column);
     }
-    case Kind::Whole:
-    case Kind::Bracket:
-    case Kind::Function:
-        break;
-    }
-    return syntaxError(p);
+    const std::optional<double> number = answer ? answerNumber(*answer) : std::nullopt;
+    return number ? checked(*number, p) : calculationError(p);
 }
 
 } // namespace
 
 // A double rather than an optional: an optional built in memory a part at a time and read back
 // whole stalls the read (cost/program).
+// What `source`, an ArgumentSource, answers to a plain "%k" through its `value` callable (an
+// unconnected one answers empty); an empty answer gives 0. The function of a slot whose source
+// is not a variable.
 double readSourceValue(const void* source) {
     const auto& kept = *static_cast<const ArgumentSource*>(source);
     if (!kept.value)
@@ -429,19 +341,30 @@ double readSourceValue(const void* source) {
     return answerNumber(kept.value(std::nullopt)).value_or(0.0);
 }
 
-FormulaCalculator::FormulaCalculator(std::string_view text, const ArgumentSource* sources,
-                                     FormulaArgumentSlot* slots, std::size_t count,
+FormulaCalculator::FormulaCalculator(std::string_view formula, std::size_t count,
                                      double angleFactor)
-    // A text without its end mark reads as empty.
-    : m_text(!text.empty() && text.back() == kFormulaEndMark ? text.data() : &kEmptyText),
-      m_arguments{sources, slots, count, 0, 0.0}, m_angleFactor(angleFactor),
+    : m_text(std::string(formula) + kFormulaEndMark), m_sources(count),
+      m_slots(count), m_arguments{m_sources.data(), m_slots.data(), count, 0, 0.0},
+      m_angleFactor(angleFactor),
       // Every frame opens at a byte of its own, so a short formula needs few.
-      m_deepest(std::min<std::size_t>(kMaxFormulaNesting, text.size())),
+      m_deepest(std::min<std::size_t>(kMaxFormulaNesting, m_text.size())),
       m_waiting(new Waiting[(m_deepest + 1) * (kLevelsPerFrame + 1)]),
       m_frames(new Frame[m_deepest + 2]) {
     // The bottom of both stacks: the whole formula's mark and frame, never overwritten.
     m_waiting[0] = {0.0, BinaryOperator::None, kMarkLevel};
     m_frames[0] = {FrameKind::Whole, 0, nullptr, nullptr, {0.0, 0.0}};
+    for (std::size_t index = 0; index < count; ++index)
+        m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
+    m_variablesOnly = count == 0;
+}
+
+void FormulaCalculator::setSource(std::size_t index, ArgumentSource source) {
+    m_sources[index] = std::move(source);
+    const ArgumentSource& kept = m_sources[index];
+    m_slots[index] = kept.variable != nullptr ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
+                                              : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
+    m_variablesOnly = std::none_of(m_slots.begin(), m_slots.end(),
+                                   [](const auto& slot) { return slot.read != nullptr; });
 }
 
 bool FormulaCalculator::anyNotFinite(const Waiting* top, double value) const {
@@ -453,14 +376,15 @@ bool FormulaCalculator::anyNotFinite(const Waiting* top, double value) const {
     return false;
 }
 
-void FormulaCalculator::sourcesChanged() {
-    m_variablesOnly = true;
-    for (std::size_t index = 0; index < m_arguments.count; ++index)
-        if (m_arguments.slots[index].read != nullptr)
-            m_variablesOnly = false;
-}
-
-FormulaOutcome FormulaCalculator::run(std::uint32_t evaluation, double lastResult) {
+FormulaOutcome FormulaCalculator::run(double lastResult) {
+    // A new count forgets every answer of the evaluations before; 0 is what no source has read
+    // in, so after the count wraps around the marks start afresh.
+    std::uint32_t evaluation = m_arguments.evaluation + 1;
+    if (evaluation == 0) [[unlikely]] {
+        for (FormulaArgumentSlot& slot : m_slots)
+            slot.readIn = 0;
+        evaluation = 1;
+    }
     return m_variablesOnly ? runWith<true>(evaluation, lastResult)
                            : runWith<false>(evaluation, lastResult);
 }
@@ -470,7 +394,7 @@ FormulaOutcome FormulaCalculator::runWith(std::uint32_t evaluation, double lastR
     m_arguments.evaluation = evaluation;
     m_arguments.lastResult = lastResult;
     // The whole formula's mark and frame at the bottom of the stacks.
-    Reading r{skipBlanks(m_text),
+    Reading r{skipBlanks(m_text.data()),
               0.0,
               m_waiting.get(),
               m_frames.get(),
@@ -603,16 +527,17 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
             r.p = skipBlanks(p + 1);
             continue;
         } else if (isDecimalDigit(*p)) {
-            double number;
-            if (const char* end = plainDecimal(p, number)) [[likely]] {
-                if (!kVariablesOnly && !std::isfinite(number)) [[unlikely]] // a few hundred digits
+            const FormulaNumber number = readDecimalDigits(p);
+            if (number.kind <= NumberKind::Real) [[likely]] {
+                // With variables only, a number of a few hundred digits goes on like any failed
+                // calculation (see runWith).
+                if (!kVariablesOnly && !std::isfinite(number.value)) [[unlikely]]
                     return FormulaError::Calculation;
-                r.value = number;
-                r.p = end;
+                r.value = number.value;
+                r.p = number.end;
                 return FormulaError::None;
             }
-        } else if (detail::kByteClasses[static_cast<unsigned char>(*p)] ==
-                   detail::ByteClass::Letter) {
+        } else if (detail::kIdentifierStarts[static_cast<unsigned char>(*p)]) {
             const Named named = namedOperand(r);
             if (named == Named::Call) [[likely]]
                 continue;
@@ -621,7 +546,7 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
 
         // frame[1] is filled in only when a frame opens; there is one to spare beyond the
         // deepest.
-        const Step step = otherOperand(p, m_arguments, r.frame[1], m_numberScratch);
+        const Step step = otherOperand(p, m_arguments, r.frame[1]);
         r.p = step.cursor;
         switch (step.next) {
         case Next::Operand:
@@ -636,11 +561,11 @@ template <bool kVariablesOnly> FormulaError FormulaCalculator::readOperand(Readi
                 error != FormulaError::None)
                 return error;
             continue;
-        case Next::SignedOperand:
-        case Next::SyntaxError:
-            return FormulaError::Syntax;
         case Next::CalculationError:
             return FormulaError::Calculation;
+        case Next::SignedOperand: // only the end of a list gives it
+        case Next::SyntaxError:
+            break;
         }
         return FormulaError::Syntax;
     }

@@ -3,13 +3,14 @@
 #include "engine/formula_evaluator.h"
 #include "engine/formula_functions.h"
 #include "engine/formula_operators.h"
-#include "engine/formula_scanner.h"
+#include "engine/formula_text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vertix {
 
@@ -23,6 +24,17 @@ enum class FormulaError : std::int8_t {
     Calculation = FormulaEvaluator::kCalculationError,
 };
 
+// What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a function
+// given `context`, or without one the variable that `context` points to), what it answered,
+// and in which evaluation (a source is asked again once the count moves on, so nothing needs
+// clearing before an evaluation). 32 bytes, so that finding one is a shift (cost/program).
+struct FormulaArgumentSlot {
+    double (*read)(const void* context) = nullptr; // an empty answer gives 0
+    const void* context = nullptr;
+    double answer = 0.0;
+    std::uint32_t readIn = 0;
+};
+
 // What the argument references of one evaluation read and fill.
 struct FormulaArguments {
     const ArgumentSource* sources; // source k at k - 1
@@ -31,11 +43,6 @@ struct FormulaArguments {
     std::uint32_t evaluation;
     double lastResult; // "%0"
 };
-
-// What `source`, an ArgumentSource, answers to a plain "%k" through its `value` callable (an
-// unconnected one answers empty); an empty answer gives 0. The function of a slot whose source
-// is not a variable.
-double readSourceValue(const void* source);
 
 // What one evaluation gives: its value, or the error that ended it. Two words, so it comes back
 // in registers.
@@ -62,26 +69,25 @@ struct FormulaOutcome {
 // The formula is re-read on every evaluation, so the common bytes (digits, "%", brackets, the
 // one-byte operators, comparisons, names of functions and constants, the ends of calls and
 // blanks) are read in the loop with the value being computed in a register, and everything
-// rare (named operators, real and hexadecimal numbers, argument forms, errors) goes out of
-// line, mostly through the scanner.
+// rare (named operators, exponents and hexadecimal numbers, argument forms, errors) goes out of
+// line.
 //
 // Brackets, function calls and argument forms open a frame of their own; the stacks of waiting
 // operators and of frames are allocated once, as deep as the formula could need: within a
 // frame the waiting operators bind ever tighter, so a frame holds at most one per level.
 class FormulaCalculator {
 public:
-    // For the formula `text`, which ends with kFormulaEndMark, and `count` argument sources and
-    // their slots; all of them outlive the parser and stay where they are.
-    FormulaCalculator(std::string_view text, const ArgumentSource* sources,
-                      FormulaArgumentSlot* slots, std::size_t count, double angleFactor);
+    // For `formula` (up to its first byte of code 1, if any) with `count` argument sources, each
+    // unconnected until set.
+    FormulaCalculator(std::string_view formula, std::size_t count, double angleFactor);
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;
 
-    // One evaluation: the sources are asked again in evaluation `evaluation` (a number that no
-    // slot has been read in); "%0" is lastResult.
-    FormulaOutcome run(std::uint32_t evaluation, double lastResult);
-    // To be called whenever a slot changes.
-    void sourcesChanged();
+    // Source k at index k - 1 (< count).
+    void setSource(std::size_t index, ArgumentSource source);
+
+    // One evaluation, in which every source is asked again; "%0" is lastResult.
+    FormulaOutcome run(double lastResult);
 
     // Where a frame was opened: its kind and what closing it needs.
     enum class FrameKind : std::uint8_t { Whole, Bracket, Function, ArgumentCall, ArgumentItem };
@@ -172,14 +178,13 @@ private:
     // Whether `value` or the left operand of an operator waiting at or below `top` is not finite.
     [[gnu::noinline, gnu::cold]] bool anyNotFinite(const Waiting* top, double value) const;
 
-    static constexpr char kEmptyText = kFormulaEndMark;
-
-    const char* m_text; // on its first byte
-    FormulaArguments m_arguments;
+    const std::string m_text;                 // the formula and the end mark
+    std::vector<ArgumentSource> m_sources;    // source k at k - 1; never resized, so the slots
+    std::vector<FormulaArgumentSlot> m_slots; // can point into it
+    FormulaArguments m_arguments;             // over the two
     double m_angleFactor;
-    bool m_variablesOnly = false;
-    std::string m_numberScratch; // for numbers written with blanks, reused
-    std::size_t m_deepest;       // frames beyond the whole formula's that can open
+    bool m_variablesOnly = true;
+    std::size_t m_deepest; // frames beyond the whole formula's that can open
     std::unique_ptr<Waiting[]> m_waiting;
     std::unique_ptr<Frame[]> m_frames;
 };

@@ -2,7 +2,6 @@
 
 #include "common/number_text.h"
 #include "engine/formula_calculator.h"
-#include "engine/formula_scanner.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,30 +16,17 @@ constexpr double kDegree = 0.017453292519943295; // pi / 180
 
 FormulaEvaluator::FormulaEvaluator(Settings settings)
     : m_settings(std::move(settings)), m_lastResult(m_settings.defaultValue),
-      m_text(m_settings.formula + kFormulaEndMark) {
-    const auto count = static_cast<std::size_t>(std::max(m_settings.argumentCount, 0));
-    m_sources.resize(count);
-    m_slots.resize(count);
-    for (std::size_t index = 0; index < count; ++index)
-        m_slots[index] = {readSourceValue, &m_sources[index], 0.0, 0};
+      m_sourceCount(std::max(m_settings.argumentCount, 0)) {
     const double angleFactor = m_settings.angleUnit == AngleUnit::Degrees ? kDegree : 1.0;
-    m_parser = std::make_unique<FormulaCalculator>(m_text, m_sources.data(), m_slots.data(), count,
-                                                   angleFactor);
-    m_parser->sourcesChanged();
+    m_parser = std::make_unique<FormulaCalculator>(
+        m_settings.formula, static_cast<std::size_t>(m_sourceCount), angleFactor);
 }
 
 FormulaEvaluator::~FormulaEvaluator() = default;
 
 void FormulaEvaluator::setArgumentSource(int k, ArgumentSource source) {
-    if (k >= 1 && static_cast<std::size_t>(k) <= m_sources.size()) {
-        const auto index = static_cast<std::size_t>(k) - 1;
-        m_sources[index] = std::move(source);
-        const ArgumentSource& kept = m_sources[index];
-        m_slots[index] = kept.variable != nullptr
-                             ? FormulaArgumentSlot{nullptr, kept.variable, 0.0, 0}
-                             : FormulaArgumentSlot{readSourceValue, &kept, 0.0, 0};
-        m_parser->sourcesChanged();
-    }
+    if (k >= 1 && k <= m_sourceCount)
+        m_parser->setSource(static_cast<std::size_t>(k) - 1, std::move(source));
 }
 
 void FormulaEvaluator::setResultReceiver(std::function<void(double)> receiver) {
@@ -56,19 +42,12 @@ void FormulaEvaluator::setErrorReceiver(std::function<void(int kind)> receiver) 
 }
 
 void FormulaEvaluator::evaluate() {
-    // A new count forgets every answer of the evaluations before; 0 is what no source has read
-    // in, so after the count wraps around the marks start afresh.
-    if (++m_evaluationCount == 0) [[unlikely]] {
-        for (FormulaArgumentSlot& slot : m_slots)
-            slot.readIn = 0;
-        m_evaluationCount = 1;
-    }
     if (m_lastFailed)
         m_lastResult = m_settings.defaultValue;
 
     FormulaOutcome outcome;
     try {
-        outcome = m_parser->run(m_evaluationCount, m_lastResult);
+        outcome = m_parser->run(m_lastResult);
     } catch (...) {
         // A source that throws cannot give a number: the evaluation fails like any other
         // calculation, and nothing escapes to the caller.

@@ -54,17 +54,6 @@ struct ArgumentSource {
     const double* variable = nullptr;
 };
 
-// What an evaluation needs at hand for each "%k": how source k answers a plain "%k" (a function
-// given `context`, or without one the variable that `context` points to), what it answered,
-// and in which evaluation (a source is asked again once the count moves on, so nothing needs
-// clearing before an evaluation). 32 bytes, so that finding one is a shift (cost/program).
-struct FormulaArgumentSlot {
-    double (*read)(const void* context) = nullptr; // an empty answer gives 0
-    const void* context = nullptr;
-    double answer = 0.0;
-    std::uint32_t readIn = 0;
-};
-
 class FormulaCalculator;
 
 enum class ResultKind { Real, Integer };
@@ -111,11 +100,8 @@ private:
     double m_lastResult;
     bool m_lastFailed = false;
 
-    std::string m_text;                       // the formula with the end mark appended
-    std::vector<ArgumentSource> m_sources;    // source k at k - 1
-    std::vector<FormulaArgumentSlot> m_slots; // likewise
-    std::uint32_t m_evaluationCount = 0;
-    std::unique_ptr<FormulaCalculator> m_parser; // reads m_text, m_sources and m_slots
+    int m_sourceCount;
+    std::unique_ptr<FormulaCalculator> m_parser; // the formula and its sources
     std::function<void(double)> m_resultReceiver;
     std::function<void(std::int32_t)> m_integerResultReceiver;
     std::function<void(int)> m_errorReceiver;

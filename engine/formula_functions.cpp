@@ -1,7 +1,7 @@
 #include "engine/formula_functions.h"
 
 #include "common/number_text.h"
-#include "engine/formula_scanner.h"
+#include "engine/formula_text.h"
 
 #include <array>
 #include <cmath>

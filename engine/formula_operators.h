@@ -33,7 +33,7 @@ enum class BinaryOperator : std::uint8_t {
 
 struct OperatorSpelling {
     BinaryOperator op;
-    std::string_view symbol; // lowered; "div" and the like are identifiers to the scanner
+    std::string_view symbol; // lowered; "div" and the like are read as names
     OperatorLevel level;
 };
 
@@ -86,26 +86,12 @@ constexpr std::string_view symbolOf(BinaryOperator op) {
     return kOperators[static_cast<std::size_t>(op)].symbol;
 }
 
-// Whether `c` alone spells an arithmetic operator ("+", "-", "*", "/", "^"): a byte the scanner
-// reads as an operator token.
+// Whether `c` alone spells an arithmetic operator ("+", "-", "*", "/", "^"), which a sign after
+// it makes an invalid token.
 constexpr bool isArithmeticSymbol(char c) {
     for (const OperatorSpelling& spelling : kOperators)
         if (spelling.level >= OperatorLevel::Sum && spelling.level <= OperatorLevel::Power &&
             spelling.symbol.size() == 1 && spelling.symbol[0] == c)
-            return true;
-    return false;
-}
-// Whether `c` starts a comparison ("<", "=", ">").
-constexpr bool startsComparison(char c) {
-    for (const OperatorSpelling& spelling : kOperators)
-        if (spelling.level == OperatorLevel::Comparison && spelling.symbol[0] == c)
-            return true;
-    return false;
-}
-// Whether `symbol` spells a comparison ("<=" yes; "<>" and "==" no).
-constexpr bool isComparisonSymbol(std::string_view symbol) {
-    for (const OperatorSpelling& spelling : kOperators)
-        if (spelling.level == OperatorLevel::Comparison && spelling.symbol == symbol)
             return true;
     return false;
 }

@@ -2,7 +2,6 @@
 
 #include "common/cp1251.h"
 #include "engine/formula_calculator.h"
-#include "engine/formula_scanner.h"
 #include "tests/reference/differential.h"
 
 #include <gtest/gtest.h>
@@ -674,6 +673,24 @@ TEST(FormulaArguments, ListAndTableSources) {
         failing.evaluate();
         EXPECT_EQ(kind, c.error);
     }
+
+    // A source of a table alone has no items, and one of a list alone no cells.
+    ArgumentSource tableOnly = source;
+    tableOnly.listItem = nullptr;
+    ArgumentSource listOnly = source;
+    listOnly.tableCell = nullptr;
+    for (const auto& [formula, only] :
+         {std::pair{"%1[1.5]", &tableOnly}, {"%1[2, 0]", &listOnly}}) {
+        SCOPED_TRACE(formula);
+        FormulaEvaluator failing({formula, 1, ResultKind::Real, 0.0, AngleUnit::Radians});
+        failing.setArgumentSource(1, *only);
+        std::optional<int> kind;
+        failing.setErrorReceiver([&](int k) { kind = k; });
+        asked.clear();
+        failing.evaluate();
+        EXPECT_EQ(kind, kCalculation);
+        EXPECT_TRUE(asked.empty());
+    }
 }
 
 TEST(FormulaArguments, LastResultAcrossFailures) {
@@ -804,6 +821,12 @@ TEST(FormulaReference, FastEvaluatorAgreesWithTheReference) {
         "(%1",
         "%7 + %1",
         "%1 + $FF + 0xff + 1.5 e 3 - .5 + 5.",
+        "% 2 + %02 + %1", // read out of line: an answer that is not finite fails there too
+        "%1 \t+ %2\t* (%1)  * 2\t- 1", // blanks that the first look passes no further
+        "%2[1 *-1]",                   // the list fails before the stray operator
+        ".5e400 + %1",
+        "1e400 + %1(1)",
+        "%1 + 1e400 > %2",
         "%1 + 2e",
         "%1 + pi * E - PI",
         "%1 + sin(90) * cos(0) + tg(1) + ctg(1) + arcsin(0.5) + arccos(0.5) + arctg(1) + arcctg(1)",
@@ -831,51 +854,6 @@ TEST(FormulaReference, FastEvaluatorAgreesWithTheReference) {
                 EXPECT_EQ(reference::fastTranscript(settings, sources, 2),
                           reference::referenceTranscript(settings, sources, 2));
             }
-        }
-    }
-}
-
-TEST(FormulaScanner, TokenKindsAndTexts) {
-    struct ScanCase {
-        std::string text;
-        std::vector<std::pair<TokenKind, std::string>> tokens; // up to the end token
-    };
-    using K = TokenKind;
-    const ScanCase cases[] = {
-        {"1.5 e 3+x", {{K::RealNumber, "1.5 e 3"}, {K::Operator, "+"}, {K::Identifier, "x"}}},
-        {"12 .5", {{K::IntegerNumber, "12"}, {K::RealNumber, ".5"}}},
-        {"$fF 0x1G", {{K::HexNumber, "fF"}, {K::HexNumber, "1"}, {K::Identifier, "G"}}},
-        {"<=<>=>",
-         {{K::Delimiter, "<="}, {K::Delimiter, "<"}, {K::Delimiter, ">="}, {K::Delimiter, ">"}}},
-        {"%(),[]",
-         {{K::Delimiter, "%"},
-          {K::Delimiter, "("},
-          {K::Delimiter, ")"},
-          {K::Delimiter, ","},
-          {K::Delimiter, "["},
-          {K::Delimiter, "]"}}},
-        {"Ab_1" + std::string("Яз"_w) + "9 " + std::string("ю"_w),
-         {{K::Identifier, "Ab_1" + std::string("Яз"_w) + "9"},
-          {K::Identifier, std::string("ю"_w)}}},
-        {std::string("ё"_w), {{K::Invalid, ""}}}, // code 184: below the letters 192-255
-        {"* -", {{K::Invalid, ""}}},
-        {"2e+", {{K::Invalid, "2e+"}}},
-        {";", {{K::Invalid, ""}}},
-    };
-    for (const ScanCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string text = c.text + kFormulaEndMark;
-        FormulaScanner scanner(text);
-        for (const auto& [kind, tokenText] : c.tokens) {
-            scanner.next();
-            EXPECT_EQ(scanner.token().kind, kind);
-            EXPECT_EQ(scanner.text(), tokenText);
-            if (kind == K::Invalid)
-                break;
-        }
-        if (c.tokens.back().first != K::Invalid) {
-            scanner.next();
-            EXPECT_EQ(scanner.token().kind, K::End);
         }
     }
 }
