@@ -67,14 +67,13 @@ std::string priceJustification(const ReferenceBook& book, long long section, lon
     const std::vector<std::string>& items = book.items(section);
     if (item < 0 || item >= static_cast<long long>(items.size()))
         return {};
+    std::string justification =
+        std::string(book.name()).append(", разд. "_w).append(std::to_string(section + 1));
+    // An item the book's list prints without a number is named by its section alone.
     const std::string_view number = itemNumber(items[static_cast<std::size_t>(item)]);
-    if (number.empty())
-        return {};
-    return std::string(book.name())
-        .append(", разд. "_w)
-        .append(std::to_string(section + 1))
-        .append(", п. "_w)
-        .append(number);
+    if (!number.empty())
+        justification.append(", п. "_w).append(number);
+    return justification;
 }
 
 JustificationFinder::JustificationFinder(std::vector<const ReferenceBook*> books)

@@ -13,7 +13,8 @@ namespace vertix {
 // Where a row's base price comes from, as an estimate form names it: the book, its section or
 // table, and the item. "СБЦ 2006, разд. 1, п. 1.2" for the program's own book (its items are
 // numbered section.item), "СБЦП 81-2001-14, табл. 1, п. 2" and "СБЦП 81-2001-07, табл. 3, п. 1"
-// for the printed tables. Empty outside the book.
+// for the printed tables; an item the program's book lists without a number, "СБЦ 2006, разд. 1".
+// Empty outside the book.
 std::string priceJustification(const ReferenceBook& book, long long section, long long item);
 
 // Finds the justification of an estimate row by its item text, for rows that do not carry one
