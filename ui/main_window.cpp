@@ -3,7 +3,9 @@
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_file.h"
+#include "documents/estimate_requisites.h"
 #include "documents/estimate_sheet.h"
+#include "documents/price_justification.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "pricebook/reference_book.h"
@@ -18,6 +20,7 @@
 #include "ui/platform.h"
 #include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
+#include "ui/requisites_dialog.h"
 #include "ui/results_panel.h"
 #include "ui/window_frame.h"
 
@@ -106,7 +109,7 @@ MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      m_platform(platform) {
+      m_platform(platform), m_requisites(rememberedRequisiteDefaults()) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
     buildEngine();
@@ -195,8 +198,7 @@ void MainWindow::buildEngine() {
 void MainWindow::buildDocumentBuilder() {
     m_writer = std::make_unique<FolderDocumentWriter>(workingFolder);
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
-    m_builder = std::make_unique<DocumentBuilder>(documentTemplate(m_estimator->bookName()),
-                                                  m_timer, *m_writer, *m_opener);
+    m_builder = std::make_unique<DocumentBuilder>(filledTemplate(), m_timer, *m_writer, *m_opener);
     m_timer.setTick([this] { m_builder->tick(); });
     m_builder->setWriteFailed([this](const FileError& error) {
         m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
@@ -206,8 +208,57 @@ void MainWindow::buildDocumentBuilder() {
 
 void MainWindow::buildPrinting() {
     m_printing = new EstimatePrinting(m_platform, this, [this] {
-        return estimateSheet(*m_estimator, referenceBookTitle(m_estimator->bookName()));
+        EstimateSheet sheet =
+            estimateSheet(*m_estimator, referenceBookTitle(m_estimator->bookName()));
+        sheet.requisites = m_requisites;
+        sheet.justifications = justifications(sheet.rows);
+        return sheet;
     });
+    m_printing->setFiguresSource([this] { return workbookFigures(*m_estimator); });
+    m_printing->setLayout(rememberedSheetLayout());
+    m_menu->showLayout(m_printing->layout() == SheetLayout::Form2P ? MainMenu::kForm2PLayout
+                                                                   : MainMenu::kStandardLayout);
+}
+
+std::string MainWindow::filledTemplate() const {
+    return fillRequisites(documentTemplate(m_estimator->bookName()), m_requisites);
+}
+
+std::vector<std::string> MainWindow::justifications(const TextTable& rows) {
+    // A row is named by the book whose item it is: the program's book first, as rows of older
+    // estimates are, then the 2015 tables.
+    if (!m_justifications)
+        m_justifications = std::make_unique<JustificationFinder>(
+            std::vector<const ReferenceBook*>{m_priceBook.get(), &referenceBook(k2015Book)});
+    std::vector<std::string> result;
+    result.reserve(rows.rowCount());
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        const TextTable::Row& row = rows.row(r);
+        result.push_back(row.size() > EstimateTable::kItemColumn
+                             ? m_justifications->find(row[EstimateTable::kItemColumn])
+                             : std::string());
+    }
+    return result;
+}
+
+void MainWindow::setRequisites(EstimateRequisites requisites) {
+    m_requisites = std::move(requisites);
+    m_builder->setTemplate(filledTemplate());
+}
+
+void MainWindow::editRequisites() {
+    RequisitesDialog dialog(m_requisites, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setRequisites(dialog.requisites());
+    rememberRequisiteDefaults(m_requisites);
+}
+
+void MainWindow::chooseLayout(SheetLayout layout) {
+    m_printing->setLayout(layout);
+    m_menu->showLayout(layout == SheetLayout::Form2P ? MainMenu::kForm2PLayout
+                                                     : MainMenu::kStandardLayout);
+    rememberSheetLayout(layout);
 }
 
 const ReferenceBook& MainWindow::referenceBook(int book) {
@@ -223,7 +274,7 @@ void MainWindow::applyBook(int book) {
     const ReferenceBook& chosen = referenceBook(m_book);
     m_estimator->setBook(chosen);
     m_inputPanel->setBook(chosen);
-    m_builder->setTemplate(documentTemplate(chosen.name()));
+    m_builder->setTemplate(filledTemplate());
 }
 
 void MainWindow::applyVatRate(VatRate rate) {
@@ -275,6 +326,18 @@ void MainWindow::menuClicked(int item) {
         break;
     case MainMenu::kPreview:
         m_printing->preview();
+        break;
+    case MainMenu::kExportExcel:
+        m_printing->exportExcel();
+        break;
+    case MainMenu::kRequisites:
+        editRequisites();
+        break;
+    case MainMenu::kStandardLayout:
+        chooseLayout(SheetLayout::Standard);
+        break;
+    case MainMenu::kForm2PLayout:
+        chooseLayout(SheetLayout::Form2P);
         break;
     default:
         break;

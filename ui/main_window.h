@@ -2,6 +2,8 @@
 
 #include "common/shared_values.h"
 #include "documents/document_platform.h"
+#include "documents/estimate_requisites.h"
+#include "documents/estimate_sheet.h"
 #include "engine/estimator.h"
 #include "engine/vat_rate.h"
 #include "ui/document_services.h"
@@ -13,7 +15,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 
@@ -31,6 +35,7 @@ class InputPanel;
 class ResultsPanel;
 class DocumentBuilder;
 class EstimatePrinting;
+class JustificationFinder;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
@@ -70,6 +75,17 @@ public:
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
 
+    // The requisites of the estimate: they fill "Отчет.doc", the PDF, the print and the
+    // workbook. "Реквизиты сметы…" edits them and remembers the designer organisation and the
+    // signatories as the defaults of the next estimates.
+    const EstimateRequisites& requisites() const { return m_requisites; }
+    void setRequisites(EstimateRequisites requisites);
+    void editRequisites();
+    // The form of the PDF and the print, remembered for the next start.
+    void chooseLayout(SheetLayout layout);
+    // Where each row's price comes from, found by its item text in the books.
+    std::vector<std::string> justifications(const TextTable& rows);
+
 private:
     void buildFrame();
     void buildEngine();
@@ -88,6 +104,8 @@ private:
     // dialog was cancelled or the folder cannot be entered, which the user is told.
     std::optional<std::filesystem::path> enterChosenFolder(const std::optional<QString>& chosen);
     void showInputError(std::string_view message, std::string_view caption);
+    // The document template of the book in use with the requisites filled in.
+    std::string filledTemplate() const;
 
     Platform& m_platform;
     std::unique_ptr<PriceBook> m_priceBook;
@@ -99,6 +117,8 @@ private:
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<DocumentOpener> m_opener;
     std::unique_ptr<DocumentBuilder> m_builder;
+    EstimateRequisites m_requisites;
+    std::unique_ptr<JustificationFinder> m_justifications;
 
     InputPanel* m_inputPanel = nullptr;
     ResultsPanel* m_resultsPanel = nullptr;

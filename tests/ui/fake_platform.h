@@ -30,6 +30,7 @@ public:
     std::optional<QString> previewFile;
 
     QList<Message> messages;
+    QList<Message> notices;
     QList<Message> questions;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
@@ -40,6 +41,9 @@ public:
 
     void showMessage(QWidget*, const QString& text, const QString& caption) override {
         messages.append({text, caption});
+    }
+    void showNotice(QWidget*, const QString& text, const QString& caption) override {
+        notices.append({text, caption});
     }
     bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
         questions.append({text, caption});
