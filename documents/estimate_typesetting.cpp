@@ -32,8 +32,10 @@ constexpr std::array<std::string_view, 2> kDefaultPositions{"Главный ин
 constexpr double kFormulaShare = 0.42;
 // Nor a justification column more than this.
 constexpr double kJustificationShare = 0.3;
-// The column that takes the rest keeps at least this share.
+// The column that takes the rest keeps at least this share, and room for its widest word up
+// to the second share.
 constexpr double kRestShare = 0.25;
+constexpr double kRestWordShare = 0.4;
 
 struct Run {
     std::string text;
@@ -452,12 +454,15 @@ std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasure
     for (std::size_t c = 0; c < kColumns; ++c)
         if (columns[c].width == 0.0)
             rest = c;
+    // The rest's widest word, so that no word of it needs cutting where the page allows.
+    double restWord = 0;
     const std::size_t count = sheet.rows.rowCount();
     for (std::size_t r = 0; r < count; ++r) {
         const RowCells cells = rowCells(sheet, r);
         for (std::size_t c = 0; c < kColumns; ++c)
             if (c != rest)
                 widest[c] = std::max(widest[c], measurer.width(cells[c], TextStyle::Cell));
+        restWord = std::max(restWord, longestWord(cells[rest], TextStyle::Cell, measurer));
     }
     std::array<double, kColumns> widths{};
     std::array<double, kColumns> least{};
@@ -477,9 +482,13 @@ std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasure
         widths[c] = std::max(least[c], wanted);
         used += widths[c];
     }
-    // The rest keeps its share: the breaking columns give back what they took beyond their
-    // least width, the formula last.
-    double short_ = std::max(kRestShare * textWidth, least[rest]) - (textWidth - used);
+    // The rest keeps its share and its widest word (within reason): the breaking columns give
+    // back what they took beyond their least width, the formula last, so that a formula stays
+    // on one line as long as the page allows.
+    const double restLeast =
+        std::max({kRestShare * textWidth, least[rest],
+                  std::min(restWord + 2 * kCellPaddingX, kRestWordShare * textWidth)});
+    double short_ = restLeast - (textWidth - used);
     for (const CellBreaks giving : {CellBreaks::Words, CellBreaks::Operators})
         for (std::size_t c = 0; c < kColumns && short_ > 0; ++c)
             if (c != rest && columns[c].breaks == giving) {

@@ -6,6 +6,8 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <cerrno>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <variant>
@@ -207,6 +209,13 @@ std::optional<std::string> writeEstimateWorkbook(const std::filesystem::path& fi
                                                  bool cachedValues) {
     std::filesystem::path partial = file;
     partial += ".part";
+    {
+        // The library would say why it cannot create the file on the standard error stream;
+        // the caller says it to the user instead.
+        std::ofstream probe(partial, std::ios::binary | std::ios::trunc);
+        if (!probe)
+            return std::error_code(errno, std::generic_category()).message();
+    }
     {
         Workbook book(partial.string(), cachedValues);
         if (!book.opened())
