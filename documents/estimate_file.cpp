@@ -1,6 +1,7 @@
 #include "documents/estimate_file.h"
 
 #include "documents/estimate_file_reader.h"
+#include "documents/estimate_file_settings.h"
 #include "documents/file_system.h"
 #include "documents/file_write.h"
 
@@ -22,7 +23,9 @@ constexpr std::size_t kPieceSize = 1 << 18;
 // being held whole in memory.
 class EstimateFileProducer {
 public:
-    explicit EstimateFileProducer(const TextTable& table) : m_table(table) {}
+    EstimateFileProducer(const TextTable& table, const EstimateFileSettings& settings)
+        : m_table(table), m_settings(settings),
+          m_settingsSpecification(settingsSpecification(settings.estimate)) {}
 
     // The exact number of bytes the file will have.
     std::size_t size() const {
@@ -30,10 +33,16 @@ public:
         std::size_t size = 2;
         for (const TextTable::Column& column : m_table.columns())
             size += specOf(column).size() + 1;
-        for (const TextTable::Row& row : m_table.rows()) {
+        if (!m_settingsSpecification.empty())
+            size += m_settingsSpecification.size() + 1;
+        for (std::size_t r = 0; r < m_table.rowCount(); ++r) {
+            const TextTable::Row& row = m_table.row(r);
             size += columns + 1;
             for (std::size_t c = 0; c < columns && c < row.size(); ++c)
                 size += row[c].size();
+            if (const KeyValues* values = rowSettings(r))
+                for (const auto& [key, value] : *values)
+                    size += 1 + rowSettingCell(key, value).size();
         }
         return size;
     }
@@ -43,6 +52,10 @@ public:
         if (!m_headerDone) {
             for (const TextTable::Column& column : m_table.columns()) {
                 out += specOf(column);
+                out += ';';
+            }
+            if (!m_settingsSpecification.empty()) {
+                out += m_settingsSpecification;
                 out += ';';
             }
             out += "\r\n";
@@ -58,6 +71,13 @@ public:
                 if (c < row.size())
                     out += row[c];
             }
+            // Settings cells after the last column; a table without columns has none to
+            // follow, so its rows carry none.
+            if (const KeyValues* values = columns ? rowSettings(m_next) : nullptr)
+                for (const auto& [key, value] : *values) {
+                    out += ';';
+                    out += rowSettingCell(key, value);
+                }
             out += "\r\n";
         }
         return m_next < m_table.rowCount();
@@ -69,7 +89,16 @@ private:
                                    : column.spec;
     }
 
+    const KeyValues* rowSettings(std::size_t row) const {
+        if (!m_settings.row)
+            return nullptr;
+        const KeyValues* values = m_settings.row(row);
+        return values && !values->empty() ? values : nullptr;
+    }
+
     const TextTable& m_table;
+    const EstimateFileSettings& m_settings;
+    const std::string m_settingsSpecification;
     std::size_t m_next = 0;
     bool m_headerDone = false;
 };
@@ -119,8 +148,8 @@ fs::path estimateFilePath(const fs::path& folder) {
     return folder / kEstimateFileName;
 }
 
-std::string estimateFileText(const TextTable& table) {
-    EstimateFileProducer produce(table);
+std::string estimateFileText(const TextTable& table, const EstimateFileSettings& settings) {
+    EstimateFileProducer produce(table, settings);
     std::string text;
     text.reserve(produce.size());
     while (produce(text)) {
@@ -135,10 +164,16 @@ EstimateFileContents parseEstimateFile(std::string_view bytes) {
 }
 
 SaveResult saveEstimate(const fs::path& folder, const TextTable& table) {
-    const EstimateFileProducer sizer(table);
-    const FileBytes bytes{sizer.size(),
-                          [&table] { return BytesProducer(EstimateFileProducer(table)); }};
-    return SaveResult{writeFileReplacing(estimateFilePath(folder), bytes)};
+    return saveEstimateFile(estimateFilePath(folder), table);
+}
+
+SaveResult saveEstimateFile(const fs::path& file, const TextTable& table,
+                            const EstimateFileSettings& settings) {
+    const EstimateFileProducer sizer(table, settings);
+    const FileBytes bytes{sizer.size(), [&table, &settings] {
+                              return BytesProducer(EstimateFileProducer(table, settings));
+                          }};
+    return SaveResult{writeFileReplacing(file, bytes)};
 }
 
 EstimateFileReader::Limits estimateFileLimits() {
@@ -151,7 +186,10 @@ EstimateFileReader::Limits estimateFileLimits() {
 }
 
 LoadResult loadEstimate(const fs::path& folder) {
-    const fs::path file = estimateFilePath(folder);
+    return loadEstimateFile(estimateFilePath(folder));
+}
+
+LoadResult loadEstimateFile(const fs::path& file) {
     try {
         return load(file);
     } catch (const std::bad_alloc&) {

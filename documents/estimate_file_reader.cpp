@@ -1,6 +1,7 @@
 #include "documents/estimate_file_reader.h"
 
 #include "common/number_text.h"
+#include "documents/estimate_file_settings.h"
 
 #include <algorithm>
 
@@ -94,8 +95,11 @@ std::optional<TextTable::Column> columnOf(std::string_view specification) {
     return column;
 }
 
-// Adds the columns; false, leaving the table short, when there are more than maxColumns.
-bool addColumns(TextTable& table, std::string_view specifications, std::size_t maxColumns) {
+// Adds the columns and reads the settings specification; false, leaving the table short, when
+// there are more than maxColumns.
+bool addColumns(EstimateFileContents& contents, std::string_view specifications,
+                std::size_t maxColumns) {
+    TextTable& table = contents.table;
     std::string specification;
     bool fits = true;
     auto flush = [&] {
@@ -104,6 +108,8 @@ bool addColumns(TextTable& table, std::string_view specifications, std::size_t m
                 table.addColumn(std::move(*column));
             else
                 fits = false;
+        } else {
+            readSettingsSpecification(specification, contents.settings);
         }
         specification.clear();
     };
@@ -187,8 +193,7 @@ void EstimateFileReader::takeLine(std::string_view line) {
     line = line.substr(0, line.find('\0'));
     if (!m_hasHeader) {
         m_hasHeader = true;
-        if (!addColumns(m_contents.table, specificationText(line, m_contents.colours),
-                        m_limits.columns))
+        if (!addColumns(m_contents, specificationText(line, m_contents.colours), m_limits.columns))
             refuse(FileRule::TooManyColumns);
         return;
     }
@@ -197,7 +202,17 @@ void EstimateFileReader::takeLine(std::string_view line) {
     if (cells > m_limits.cells - m_cells)
         return refuse(FileRule::TooManyCells);
     m_cells += cells;
-    m_contents.table.addRow(TextTable::splitRowText(line, ';', cells));
+    TextTable::Row row = TextTable::splitRowText(line, ';', cells);
+    KeyValues settings;
+    std::vector<KeyValues>& rowSettings = m_contents.rowSettings;
+    // One map per row from the first row with settings on; the rows before it get empty ones.
+    if (takeRowSettings(row, m_contents.table.columnCount(), settings) && !m_hasRowSettings) {
+        rowSettings.resize(m_contents.table.rowCount());
+        m_hasRowSettings = true;
+    }
+    if (m_hasRowSettings)
+        rowSettings.push_back(std::move(settings));
+    m_contents.table.addRow(std::move(row));
 }
 
 } // namespace vertix

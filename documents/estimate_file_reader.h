@@ -52,6 +52,7 @@ private:
     bool m_afterCr = false;
     bool m_ended = false;
     bool m_hasHeader = false;
+    bool m_hasRowSettings = false;
 };
 
 // The limits of loading "Vertix.vtx" (kMaxEstimateFileBytes and the others).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vertix {
@@ -18,7 +19,7 @@ void EstimateTable::addStandardColumns() {
         m_table.addColumn(std::string(column.title), column.width, Alignment::Left);
 }
 
-bool EstimateTable::add() {
+bool EstimateTable::add(KeyValues rowSettings) {
     m_cost.buildFormulaLine();
     // A row carrying the previous item's cost would be wrong, so a failed calculation stops
     // the add after its one message.
@@ -29,7 +30,8 @@ bool EstimateTable::add() {
     const std::optional<double> quantity = fields.quantity();
     appendRow({std::string(), fields.selectedItemText(),
                quantity ? numberToText(*quantity) : std::string(), m_cost.formulaLine(),
-               numberToText(m_cost.pendingCost())});
+               numberToText(m_cost.pendingCost())},
+              std::move(rowSettings));
     recompute();
     renumber();
     return true;
@@ -56,6 +58,7 @@ void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
                 --m_writtenRows;
         }
         m_costs.erase(m_costs.begin() + static_cast<std::ptrdiff_t>(index));
+        m_rowSettings.erase(m_rowSettings.begin() + static_cast<std::ptrdiff_t>(index));
         sumFrom(index);
         if (m_listener)
             m_listener->rowRemoved(index);
@@ -66,7 +69,7 @@ void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
     renumber();
 }
 
-void EstimateTable::replaceAll(TextTable loaded) {
+void EstimateTable::replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings) {
     if (m_listener)
         m_listener->allAboutToBeReplaced();
     if (loaded.separator() == kSeparator) {
@@ -89,6 +92,9 @@ void EstimateTable::replaceAll(TextTable loaded) {
     for (std::size_t row = 0; row < m_table.rowCount(); ++row)
         m_costs.push_back(costOf(m_table, row));
     sumFrom(0);
+    m_rowSettings.assign(m_table.rowCount(), nullptr);
+    for (std::size_t row = 0; row < rowSettings.size() && row < m_rowSettings.size(); ++row)
+        m_rowSettings[row] = shared(std::move(rowSettings[row]), row);
     // Loaded rows keep their stored numbers until the next add or delete.
     m_numberedRows = 0;
     m_shiftedEnd = 0;
@@ -114,11 +120,12 @@ void EstimateTable::recompute() {
     publish(m_runningSum);
 }
 
-void EstimateTable::appendRow(TextTable::Row row) {
+void EstimateTable::appendRow(TextTable::Row row, KeyValues settings) {
     const std::size_t index = m_table.rowCount();
     if (m_listener)
         m_listener->rowAboutToBeAppended(index);
     m_table.addRow(std::move(row));
+    m_rowSettings.push_back(shared(std::move(settings), index));
     m_costs.push_back(costOf(m_table, index));
     sumFrom(index);
     if (m_listener)
@@ -157,8 +164,9 @@ void EstimateTable::publish(double sum) {
     m_shared.set(kTotalName, finite ? SharedValue(total) : SharedValue());
     m_shared.set(kStageTotalName, finite ? SharedValue(roundedStageTotal) : SharedValue());
     m_shared.set(kVatTotalName, finite ? SharedValue(vatTotal) : SharedValue());
+    // The words line follows the totals: none when any of them has no value.
     if (m_outputs.amountInWords)
-        m_outputs.amountInWords(vatTotal);
+        m_outputs.amountInWords(finite ? vatTotal : std::numeric_limits<double>::quiet_NaN());
     if (m_outputs.refreshResults)
         m_outputs.refreshResults(sum);
 }
@@ -235,6 +243,26 @@ std::string EstimateTable::rowText(std::size_t row) const {
             text += cells[c];
     }
     return text;
+}
+
+std::shared_ptr<const KeyValues> EstimateTable::shared(KeyValues settings, std::size_t near) const {
+    if (settings.empty())
+        return nullptr;
+    if (near > 0 && near - 1 < m_rowSettings.size() && m_rowSettings[near - 1] &&
+        *m_rowSettings[near - 1] == settings)
+        return m_rowSettings[near - 1];
+    return std::make_shared<const KeyValues>(std::move(settings));
+}
+
+const KeyValues& EstimateTable::rowSettings(std::size_t row) const {
+    static const KeyValues none;
+    return row < m_rowSettings.size() && m_rowSettings[row] ? *m_rowSettings[row] : none;
+}
+
+void EstimateTable::setRowSettings(std::size_t row, KeyValues settings) {
+    if (row < m_rowSettings.size())
+        m_rowSettings[row] =
+            settings.empty() ? nullptr : std::make_shared<const KeyValues>(std::move(settings));
 }
 
 double EstimateTable::costOf(const TextTable& table, std::size_t row) {

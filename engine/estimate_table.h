@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/cp1251.h"
+#include "common/key_values.h"
 #include "common/shared_values.h"
 #include "common/text_table.h"
 #include "engine/cost_calculation.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +80,8 @@ public:
         {"(РП)"_w, 1250.0, "(РП) К=1.25"_w},
     }};
 
-    // Where every publication goes, in this order.
+    // Where every publication goes, in this order. amountInWords gets a NaN, which has no words
+    // line, when the totals have no value.
     struct Outputs {
         std::function<void(double vatTotal)> amountInWords;
         std::function<void(double runningSum)> refreshResults;
@@ -93,14 +96,15 @@ public:
     // Prices the current item and appends its row, then recomputes and renumbers. When the
     // calculation fails the input-error message shows once and nothing is appended; returns
     // whether a row was appended.
-    bool add();
+    // The row keeps rowSettings (its key/value map, see rowSettings()).
+    bool add(KeyValues rowSettings = {});
     // Deletes the selected row (none, or an index outside the table, deletes nothing), then
     // recomputes and renumbers.
     void remove(std::optional<std::size_t> selectedRow);
     // Replaces the columns and rows by loaded ones and recomputes; the stored "№" texts stay
     // until the next add or delete. Loaded rows without any loaded column go into the standard
-    // five columns.
-    void replaceAll(TextTable loaded);
+    // five columns. rowSettings holds one map per row, or nothing when no row has settings.
+    void replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings = {});
     // Stage index 0, 1, 2 for "(П)", "(Р)", "(РП)"; other indices change nothing.
     void changeStage(int index);
     // Recalculates the pending cost and publishes the totals of the running sum. Totals that
@@ -118,6 +122,9 @@ public:
     const TextTable::Column& column(std::size_t index) const { return m_table.column(index); }
     std::string rowText(std::size_t row) const;
     std::optional<std::string> cell(long long column, long long row) const;
+    // What the row keeps besides its cells (its book, ...); the empty map for a row without.
+    const KeyValues& rowSettings(std::size_t row) const;
+    void setRowSettings(std::size_t row, KeyValues settings);
 
     double runningSum() const { return m_runningSum; }
     int stageIndex() const { return m_stageIndex; }
@@ -126,7 +133,9 @@ public:
 
 private:
     void addStandardColumns();
-    void appendRow(TextTable::Row row);
+    void appendRow(TextTable::Row row, KeyValues settings);
+    // Rows priced alike keep equal settings, so equal neighbours share one map.
+    std::shared_ptr<const KeyValues> shared(KeyValues settings, std::size_t near) const;
     void estimateChanged();
     void publish(double sum);
     void renumber();
@@ -162,6 +171,8 @@ private:
     // a delete re-sums from the deleted row, both giving the bits a sum over every row gives.
     // Only this class changes the rows, so the three never drift apart.
     std::vector<double> m_costs;
+    // One entry per row; nullptr for a row without settings.
+    std::vector<std::shared_ptr<const KeyValues>> m_rowSettings;
     std::vector<double> m_sums;
     double m_runningSum = 0.0;
     // Whether the last publication had finite totals; the message goes once per change to not.

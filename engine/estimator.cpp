@@ -25,6 +25,11 @@ void Estimator::chooseItem(long long section, long long item, std::string itemTe
     m_cost.lookUp(section, item);
 }
 
+bool Estimator::add(KeyValues rowSettings) {
+    rowSettings[std::string(kBookKey)] = std::string(bookName());
+    return m_table.add(std::move(rowSettings));
+}
+
 void Estimator::setBook(const ReferenceBook& book) {
     m_cost.setBook(&book);
     const std::vector<std::string>& firstItems = book.items(0);

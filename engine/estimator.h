@@ -16,6 +16,10 @@
 
 namespace vertix {
 
+// Keys of the settings the estimator itself keeps: each row's "book", the name of the book it
+// was priced by (a row without it comes from a file that predates them).
+inline constexpr std::string_view kBookKey = "book";
+
 // The user's inputs as plain values: whoever shows the fields sets them on every change, and the
 // cost calculation reads them at the moment it runs. They start as the fields' initial texts.
 class EstimateInputs final : public InputFields {
@@ -98,11 +102,27 @@ public:
         m_inputs.setContractCoefficient(value);
     }
 
-    // The user's commands on the estimate (see EstimateTable for each one's steps).
-    bool add() { return m_table.add(); }
+    // The user's commands on the estimate (see EstimateTable for each one's steps). An added
+    // row keeps the name of the book it was priced by under kBookKey, with rowSettings.
+    bool add(KeyValues rowSettings = {});
     void remove(std::optional<std::size_t> selectedRow) { m_table.remove(selectedRow); }
     void changeStage(int index) { m_table.changeStage(index); }
-    void replaceAll(TextTable loaded) { m_table.replaceAll(std::move(loaded)); }
+    void replaceAll(TextTable loaded, std::vector<KeyValues> rowSettings = {}) {
+        m_table.replaceAll(std::move(loaded), std::move(rowSettings));
+    }
+
+    // The estimate's own settings, kept with it in the file: a plain key/value map that every
+    // feature adds its keys to (common/key_values.h lists the names in use). The estimator
+    // stores them and gives them back; their meaning belongs to whoever sets them.
+    const KeyValues& settings() const { return m_settings; }
+    void setSettings(KeyValues settings) { m_settings = std::move(settings); }
+    void setSetting(std::string key, std::string value) {
+        m_settings[std::move(key)] = std::move(value);
+    }
+    void eraseSetting(std::string_view key) {
+        if (const auto found = m_settings.find(key); found != m_settings.end())
+            m_settings.erase(found);
+    }
 
     // What comes out.
     const EstimateInputs& inputs() const { return m_inputs; }
@@ -130,6 +150,7 @@ private:
     Notifications m_notifications;
     SharedValues m_shared;
     EstimateInputs m_inputs;
+    KeyValues m_settings;
     std::string m_amountInWords;
     CostCalculation m_cost;
     AmountInWords m_amount;

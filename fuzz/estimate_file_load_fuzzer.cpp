@@ -1,8 +1,9 @@
 // The file-system loader. The first bytes choose small limits, the rest is the file. Read
 // with those limits, a file within them gives exactly the table that reading it without limits
 // gives; a refusal names a limit that the unlimited reading really goes beyond. Written to a
-// real "Vertix.vtx" and loaded, the bytes give the unlimited table too (the real limits lie far
-// beyond any input here).
+// real "Vertix.vtx" and loaded with the program's own limits, the bytes give the unlimited
+// table, or a refusal as TooLarge that names a limit of the program they really go beyond:
+// refusing such a file is the program's right, not a finding.
 
 #include "documents/estimate_file.h"
 #include "documents/estimate_file_reader.h"
@@ -37,6 +38,27 @@ std::size_t longestLine(std::string_view bytes) {
     return longest;
 }
 
+// Whether the file, read without limits as whole, really goes beyond the limit named.
+bool goesBeyond(FileRule rule, std::string_view bytes, const EstimateFileContents& whole,
+                const EstimateFileReader::Limits& limits) {
+    switch (rule) {
+    case FileRule::FileTooLarge:
+        return bytes.size() > limits.fileBytes;
+    case FileRule::LineTooLong:
+        return longestLine(bytes) > limits.lineBytes;
+    case FileRule::TooManyColumns:
+        return whole.table.columnCount() > limits.columns;
+    case FileRule::TooManyCells: {
+        std::size_t cells = 0;
+        for (const TextTable::Row& row : whole.table.rows())
+            cells += row.size();
+        return cells > limits.cells;
+    }
+    default:
+        return false;
+    }
+}
+
 // A folder of its own, removed when the fuzzer exits.
 struct Folder {
     std::filesystem::path path;
@@ -60,6 +82,11 @@ const std::filesystem::path& folder() {
     return folder.path;
 }
 
+bool sameTable(const EstimateFileContents& a, const EstimateFileContents& b) {
+    return a.table.rows() == b.table.rows() && a.colours == b.colours &&
+           estimateFileText(a.table) == estimateFileText(b.table);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,32 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.feed(bytes.substr(0, cut));
     reader.feed(bytes.substr(cut));
     const EstimateFileContents limited = reader.finish();
-    const std::optional<FileRule> exceeded = reader.exceeded();
-    if (!exceeded) {
-        check(limited.table.rows() == whole.table.rows());
-        check(limited.colours == whole.colours);
-        check(estimateFileText(limited.table) == estimateFileText(whole.table));
-    } else {
-        std::size_t cells = 0;
-        for (const TextTable::Row& row : whole.table.rows())
-            cells += row.size();
-        switch (*exceeded) {
-        case FileRule::FileTooLarge:
-            check(bytes.size() > limits.fileBytes);
-            break;
-        case FileRule::LineTooLong:
-            check(longestLine(bytes) > limits.lineBytes);
-            break;
-        case FileRule::TooManyColumns:
-            check(whole.table.columnCount() > limits.columns);
-            break;
-        case FileRule::TooManyCells:
-            check(cells > limits.cells);
-            break;
-        default:
-            check(false);
-        }
-    }
+    if (const std::optional<FileRule> exceeded = reader.exceeded())
+        check(goesBeyond(*exceeded, bytes, whole, limits));
+    else
+        check(sameTable(limited, whole));
 
     {
         // A fresh file each time: on ext4, truncating a file that has data waits for the disk.
@@ -112,9 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     const LoadResult loaded = loadEstimate(folder());
-    check(loaded.status == LoadResult::Status::Loaded);
-    check(loaded.contents->table.rows() == whole.table.rows());
-    check(loaded.contents->colours == whole.colours);
-    check(estimateFileText(loaded.contents->table) == estimateFileText(whole.table));
+    // The program's own limits decide as a reader with them decides.
+    EstimateFileReader judge(estimateFileLimits());
+    judge.feed(bytes);
+    judge.finish();
+    if (const std::optional<FileRule> exceeded = judge.exceeded()) {
+        check(goesBeyond(*exceeded, bytes, whole, estimateFileLimits()));
+        check(loaded.status == LoadResult::Status::Failed);
+        check(loaded.error && loaded.error->kind == FileError::Kind::TooLarge);
+        check(loaded.error->reason == russianReason(*exceeded));
+    } else {
+        check(loaded.status == LoadResult::Status::Loaded);
+        check(sameTable(*loaded.contents, whole));
+    }
     return 0;
 }

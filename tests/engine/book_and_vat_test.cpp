@@ -98,6 +98,40 @@ TEST(PricedByBook, SwitchingStandsOnTheFirstItemAndKeepsTheRows) {
     EXPECT_EQ(e.lastRow().substr(1), row2006.substr(1));
 }
 
+// Each row keeps the name of the book it was priced by, beside what the caller gives it; the
+// map follows its row through deletes and loads.
+TEST(PricedByBook, EachRowKeepsItsBook) {
+    BookEstimate e;
+    e.choose(e.book2006, 0, 0);
+    ASSERT_TRUE(e.estimator.add({{"row source", "x"}}));
+    e.estimator.setBook(e.book2015);
+    ASSERT_TRUE(e.estimator.add());
+    ASSERT_TRUE(e.estimator.add());
+    const EstimateTable& table = e.estimator.table();
+    EXPECT_EQ(table.rowSettings(0),
+              (KeyValues{{"book", std::string("СБЦ 2006"_w)}, {"row source", "x"}}));
+    EXPECT_EQ(table.rowSettings(1), (KeyValues{{"book", std::string("СБЦП 81-2001-14 (2015)"_w)}}));
+    e.estimator.remove(0);
+    EXPECT_EQ(table.rowSettings(0).at("book"), "СБЦП 81-2001-14 (2015)"_w);
+    EXPECT_TRUE(table.rowSettings(5).empty());
+
+    TextTable loaded(';');
+    loaded.addColumn("A", 10, Alignment::Left);
+    loaded.addRow({"1"});
+    loaded.addRow({"2"});
+    e.estimator.replaceAll(loaded, {{}, {{"book", "b"}}});
+    EXPECT_TRUE(table.rowSettings(0).empty());
+    EXPECT_EQ(table.rowSettings(1).at("book"), "b");
+    e.estimator.replaceAll(loaded);
+    EXPECT_TRUE(table.rowSettings(1).empty());
+
+    e.estimator.setSetting("stage", std::string("(Р)"_w));
+    e.estimator.setSetting("stage", std::string("(РП)"_w));
+    e.estimator.setSetting("vat", "20");
+    e.estimator.eraseSetting("vat");
+    EXPECT_EQ(e.estimator.settings(), (KeyValues{{"stage", std::string("(РП)"_w)}}));
+}
+
 // The 2006 book chosen through the book interface looks up exactly what the coefficient table
 // path gives, item by item, unit words included.
 TEST(PricedByBook, The2006BookChosenAgainLooksUpAsTheTableDoes) {

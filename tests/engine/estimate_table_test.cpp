@@ -298,6 +298,9 @@ TEST(EstimateTable, NonFiniteTotalsHaveNoValue) {
         {"infinite costs of both signs", {"1;x;1;f;1e999", "2;y;1;f;-1e999"}},
         {"finite costs whose sum overflows", {"1;x;1;f;1e308", "2;y;1;f;1e308"}},
         {"finite cost whose total in roubles overflows", {"1;x;1;f;1e306"}},
+        // At "(П)" only the total overflows, in its rounding; the VAT total alone is finite and
+        // must not make a words line of its own.
+        {"total overflowing while the VAT total is finite", {"1;x;1;f;1.8e303"}},
     };
     for (const Case& c : cases) {
         Estimate e;
