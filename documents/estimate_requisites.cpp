@@ -39,7 +39,57 @@ std::string orDefault(const std::string& value, std::string_view fallback) {
     return value.empty() ? std::string(fallback) : value;
 }
 
+// Where each requisite is kept in the estimate's settings.
+struct RequisiteKey {
+    std::string_view key;
+    std::string EstimateRequisites::*field;
+};
+constexpr std::array<RequisiteKey, 7> kRequisiteKeys{{
+    {"requisites.works", &EstimateRequisites::works},
+    {"requisites.designer", &EstimateRequisites::designer},
+    {"requisites.customer", &EstimateRequisites::customer},
+    {"requisites.contract", &EstimateRequisites::contractNumber},
+    {"requisites.contract date", &EstimateRequisites::contractDate},
+    {"requisites.appendix", &EstimateRequisites::appendixNumber},
+    {"requisites.estimate", &EstimateRequisites::estimateNumber},
+}};
+
+std::string positionKey(std::size_t i) {
+    return "requisites.position" + std::to_string(i + 1);
+}
+
+std::string nameKey(std::size_t i) {
+    return "requisites.name" + std::to_string(i + 1);
+}
+
+void storeOrErase(KeyValues& settings, const std::string& key, const std::string& value) {
+    if (value.empty())
+        settings.erase(key);
+    else
+        settings[key] = value;
+}
+
 } // namespace
+
+void storeRequisites(KeyValues& settings, const EstimateRequisites& r) {
+    for (const RequisiteKey& k : kRequisiteKeys)
+        storeOrErase(settings, std::string(k.key), r.*k.field);
+    for (std::size_t i = 0; i < EstimateRequisites::kSignatories; ++i) {
+        storeOrErase(settings, positionKey(i), r.signatories[i].position);
+        storeOrErase(settings, nameKey(i), r.signatories[i].name);
+    }
+}
+
+EstimateRequisites requisitesFrom(const KeyValues& settings) {
+    EstimateRequisites r;
+    for (const RequisiteKey& k : kRequisiteKeys)
+        r.*k.field = valueOr(settings, k.key, "");
+    for (std::size_t i = 0; i < EstimateRequisites::kSignatories; ++i) {
+        r.signatories[i].position = valueOr(settings, positionKey(i), "");
+        r.signatories[i].name = valueOr(settings, nameKey(i), "");
+    }
+    return r;
+}
 
 bool EstimateRequisites::hasSignatories() const {
     return std::any_of(signatories.begin(), signatories.end(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/key_values.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ RequisiteLines requisiteLines(const EstimateRequisites& requisites);
 // that a requisite never becomes one of the document's placeholders). With none entered the
 // template comes back byte for byte; signatories add their lines after the VAT line.
 std::string fillRequisites(std::string templateText, const EstimateRequisites& requisites);
+
+// The requisites kept with the estimate, in its settings under "requisites.*" keys; an empty
+// requisite has no key, so an estimate without requisites keeps settings without them.
+void storeRequisites(KeyValues& settings, const EstimateRequisites& requisites);
+EstimateRequisites requisitesFrom(const KeyValues& settings);
 
 // A text set into HTML: "&", "<", ">", '"' and "[" as character references, line breaks as
 // blanks.

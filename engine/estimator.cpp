@@ -1,6 +1,7 @@
 #include "engine/estimator.h"
 
 #include "pricebook/price_book.h"
+#include "pricebook/price_justification.h"
 
 #include <utility>
 
@@ -21,12 +22,17 @@ Estimator::Estimator(const TextTable& coefficients, Notifications notifications)
 }
 
 void Estimator::chooseItem(long long section, long long item, std::string itemText) {
+    const ReferenceBook* book = m_cost.book();
+    m_source = book ? priceJustification(*book, section, item)
+                    : listedItemJustification(PriceBook::kName, section, itemText);
     m_inputs.setSelectedItemText(std::move(itemText));
     m_cost.lookUp(section, item);
 }
 
 bool Estimator::add(KeyValues rowSettings) {
     rowSettings[std::string(kBookKey)] = std::string(bookName());
+    if (!m_source.empty())
+        rowSettings[std::string(kSourceKey)] = m_source;
     return m_table.add(std::move(rowSettings));
 }
 

@@ -5,9 +5,9 @@
 #include "documents/estimate_file.h"
 #include "documents/estimate_requisites.h"
 #include "documents/estimate_sheet.h"
-#include "documents/price_justification.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
+#include "pricebook/price_justification.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/book_menu.h"
@@ -109,10 +109,14 @@ MainWindow::MainWindow(Platform& platform)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      m_platform(platform), m_requisites(rememberedRequisiteDefaults()) {
+      m_platform(platform) {
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
     buildEngine();
+    // A new estimate starts with the designer organisation and the signatories of the last one.
+    KeyValues settings = m_estimator->settings();
+    storeRequisites(settings, rememberedRequisiteDefaults());
+    m_estimator->setSettings(std::move(settings));
     buildPanels();
     buildWindows();
     buildDocumentBuilder();
@@ -210,8 +214,8 @@ void MainWindow::buildPrinting() {
     m_printing = new EstimatePrinting(m_platform, this, [this] {
         EstimateSheet sheet =
             estimateSheet(*m_estimator, referenceBookTitle(m_estimator->bookName()));
-        sheet.requisites = m_requisites;
-        sheet.justifications = justifications(sheet.rows);
+        sheet.requisites = requisites();
+        sheet.justifications = justifications();
         return sheet;
     });
     m_printing->setFiguresSource([this] { return workbookFigures(*m_estimator); });
@@ -221,37 +225,51 @@ void MainWindow::buildPrinting() {
 }
 
 std::string MainWindow::filledTemplate() const {
-    return fillRequisites(documentTemplate(m_estimator->bookName()), m_requisites);
+    return fillRequisites(documentTemplate(m_estimator->bookName()), requisites());
 }
 
-std::vector<std::string> MainWindow::justifications(const TextTable& rows) {
-    // A row is named by the book whose item it is: the program's book first, as rows of older
-    // estimates are, then the 2015 tables.
-    if (!m_justifications)
-        m_justifications = std::make_unique<JustificationFinder>(
-            std::vector<const ReferenceBook*>{m_priceBook.get(), &referenceBook(k2015Book)});
+EstimateRequisites MainWindow::requisites() const {
+    return requisitesFrom(m_estimator->settings());
+}
+
+std::vector<std::string> MainWindow::justifications() {
+    const EstimateTable& table = m_estimator->table();
+    const TextTable& rows = table.table();
     std::vector<std::string> result;
     result.reserve(rows.rowCount());
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-        const TextTable::Row& row = rows.row(r);
-        result.push_back(row.size() > EstimateTable::kItemColumn
-                             ? m_justifications->find(row[EstimateTable::kItemColumn])
-                             : std::string());
+        const KeyValues& settings = table.rowSettings(r);
+        std::string source = valueOr(settings, kSourceKey, "");
+        if (source.empty() && rows.row(r).size() > EstimateTable::kItemColumn) {
+            // A row saved before rows kept their source is found by its text in its book, the
+            // program's own when the row does not name one.
+            const bool book2015 = valueOr(settings, kBookKey, "") == kSbcp2015BookName;
+            std::unique_ptr<JustificationFinder>& finder =
+                book2015 ? m_justifications2015 : m_justifications2006;
+            if (!finder)
+                finder = std::make_unique<JustificationFinder>(std::vector<const ReferenceBook*>{
+                    book2015 ? &referenceBook(k2015Book) : m_priceBook.get()});
+            source = finder->find(rows.row(r)[EstimateTable::kItemColumn]);
+        }
+        result.push_back(std::move(source));
     }
     return result;
 }
 
-void MainWindow::setRequisites(EstimateRequisites requisites) {
-    m_requisites = std::move(requisites);
+void MainWindow::setRequisites(const EstimateRequisites& requisites) {
+    KeyValues settings = m_estimator->settings();
+    storeRequisites(settings, requisites);
+    m_estimator->setSettings(std::move(settings));
     m_builder->setTemplate(filledTemplate());
 }
 
 void MainWindow::editRequisites() {
-    RequisitesDialog dialog(m_requisites, this);
+    RequisitesDialog dialog(requisites(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    setRequisites(dialog.requisites());
-    rememberRequisiteDefaults(m_requisites);
+    const EstimateRequisites entered = dialog.requisites();
+    setRequisites(entered);
+    rememberRequisiteDefaults(entered);
 }
 
 void MainWindow::chooseLayout(SheetLayout layout) {

@@ -75,16 +75,17 @@ public:
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
 
-    // The requisites of the estimate: they fill "Отчет.doc", the PDF, the print and the
-    // workbook. "Реквизиты сметы…" edits them and remembers the designer organisation and the
-    // signatories as the defaults of the next estimates.
-    const EstimateRequisites& requisites() const { return m_requisites; }
-    void setRequisites(EstimateRequisites requisites);
+    // The requisites of the estimate, kept in its settings (and so in its file): they fill
+    // "Отчет.doc", the PDF, the print and the workbook. "Реквизиты сметы…" edits them and
+    // remembers the designer organisation and the signatories as the defaults of new estimates.
+    EstimateRequisites requisites() const;
+    void setRequisites(const EstimateRequisites& requisites);
     void editRequisites();
     // The form of the PDF and the print, remembered for the next start.
     void chooseLayout(SheetLayout layout);
-    // Where each row's price comes from, found by its item text in the books.
-    std::vector<std::string> justifications(const TextTable& rows);
+    // Where each row's price comes from: the source the row keeps, or for a row saved without
+    // one, its item text found in its book.
+    std::vector<std::string> justifications();
 
 private:
     void buildFrame();
@@ -117,8 +118,8 @@ private:
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<DocumentOpener> m_opener;
     std::unique_ptr<DocumentBuilder> m_builder;
-    EstimateRequisites m_requisites;
-    std::unique_ptr<JustificationFinder> m_justifications;
+    std::unique_ptr<JustificationFinder> m_justifications2006;
+    std::unique_ptr<JustificationFinder> m_justifications2015;
 
     InputPanel* m_inputPanel = nullptr;
     ResultsPanel* m_resultsPanel = nullptr;

@@ -4,9 +4,10 @@
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_document.h"
-#include "documents/price_justification.h"
+#include "documents/estimate_file.h"
 #include "documents_test_support.h"
 #include "pricebook/price_book.h"
+#include "pricebook/price_justification.h"
 #include "pricebook/reference_book.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,41 @@ TEST(Requisites, MarkupAndPlaceholdersInARequisiteAreText) {
     EXPECT_NE(doc.find("&lt;i&gt; ____________________ &#91;5]</p>"_w), std::string::npos);
     EXPECT_EQ(doc.find("<b>A&B"), std::string::npos);
     EXPECT_EQ(escapeHtmlText("a\r\nb"), "a  b");
+}
+
+TEST(Requisites, TravelWithTheEstimateFileAndEveryRowItsSource) {
+    test::PricedEstimate e;
+    const TabulatedBook book2015 = makeSbcp2015Book();
+    e.add(0, 1);
+    e.add(0, 18); // an item the book lists without a number
+    e.estimator.setBook(book2015);
+    e.estimator.chooseItem(0, 1, book2015.items(0)[1]);
+    e.estimator.add();
+    EstimateRequisites r = filledRequisites();
+    // Text that would break the file's format travels as it is.
+    r.customer = "А;Б=В#Г%Д\r\nЕ <b>"_w;
+    KeyValues settings = e.estimator.settings();
+    storeRequisites(settings, r);
+    e.estimator.setSettings(settings);
+
+    const EstimateTable& table = e.table();
+    const std::string file = estimateFileText(
+        table.table(),
+        {e.estimator.settings(), [&table](std::size_t row) { return &table.rowSettings(row); }});
+    const EstimateFileContents loaded = parseEstimateFile(file);
+    EXPECT_EQ(requisitesFrom(loaded.settings), r);
+    EXPECT_EQ(loaded.table.rowCount(), 3u);
+    EXPECT_EQ(loaded.table.columnCount(), 5u);
+    ASSERT_EQ(loaded.rowSettings.size(), 3u);
+    EXPECT_EQ(valueOr(loaded.rowSettings[0], kSourceKey, ""), "СБЦ 2006, разд. 1, п. 1.2"_w);
+    EXPECT_EQ(valueOr(loaded.rowSettings[1], kSourceKey, ""), "СБЦ 2006, разд. 1"_w);
+    EXPECT_EQ(valueOr(loaded.rowSettings[2], kSourceKey, ""), "СБЦП 81-2001-14, табл. 1, п. 2"_w);
+
+    // None entered: no key at all, so the file is what it was without them.
+    KeyValues none;
+    storeRequisites(none, {});
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(requisitesFrom({}), EstimateRequisites{});
 }
 
 TEST(PriceJustification, NamesBookSectionOrTableAndItem) {

@@ -6,8 +6,8 @@
 
 #include "common/cp1251.h"
 #include "common/number_text.h"
-#include "documents/price_justification.h"
 #include "documents_test_support.h"
+#include "pricebook/price_justification.h"
 #include "pricebook/reference_book.h"
 #include "tests/pdf_words.h"
 

@@ -213,8 +213,7 @@ void EstimateRequisitesTest::form2PPdfShowsItsColumnsJustificationsTotalsAndSign
                              "Составил ____________________ Петров П. П."})
         QVERIFY2(text.find(part) != std::string::npos, part);
     // Every row names its price's justification, from the book it was priced by.
-    const std::vector<std::string> justifications =
-        m_window->justifications(m_window->estimate().table());
+    const std::vector<std::string> justifications = m_window->justifications();
     QCOMPARE(justifications.size(), std::size_t(6));
     QCOMPARE(cp1251ToUtf8(justifications[0]), std::string("СБЦ 2006, разд. 1, п. 1.1"));
     QCOMPARE(cp1251ToUtf8(justifications[3]), std::string("СБЦП 81-2001-14, табл. 1, п. 4"));

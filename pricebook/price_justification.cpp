@@ -1,4 +1,4 @@
-#include "documents/price_justification.h"
+#include "pricebook/price_justification.h"
 
 #include "common/cp1251.h"
 
@@ -61,19 +61,24 @@ std::string tabulatedJustification(const TabulatedBook& book, long long section,
 
 } // namespace
 
+std::string listedItemJustification(std::string_view bookName, long long section,
+                                    std::string_view itemText) {
+    std::string justification =
+        std::string(bookName).append(", разд. "_w).append(std::to_string(section + 1));
+    // An item the book's list prints without a number is named by its section alone.
+    const std::string_view number = itemNumber(itemText);
+    if (!number.empty())
+        justification.append(", п. "_w).append(number);
+    return justification;
+}
+
 std::string priceJustification(const ReferenceBook& book, long long section, long long item) {
     if (const auto* tabulated = dynamic_cast<const TabulatedBook*>(&book))
         return tabulatedJustification(*tabulated, section, item);
     const std::vector<std::string>& items = book.items(section);
     if (item < 0 || item >= static_cast<long long>(items.size()))
         return {};
-    std::string justification =
-        std::string(book.name()).append(", разд. "_w).append(std::to_string(section + 1));
-    // An item the book's list prints without a number is named by its section alone.
-    const std::string_view number = itemNumber(items[static_cast<std::size_t>(item)]);
-    if (!number.empty())
-        justification.append(", п. "_w).append(number);
-    return justification;
+    return listedItemJustification(book.name(), section, items[static_cast<std::size_t>(item)]);
 }
 
 JustificationFinder::JustificationFinder(std::vector<const ReferenceBook*> books)

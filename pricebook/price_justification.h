@@ -17,9 +17,14 @@ namespace vertix {
 // Empty outside the book.
 std::string priceJustification(const ReferenceBook& book, long long section, long long item);
 
+// The justification of an item of a book kept as numbered item lists (the program's own book),
+// from the book's name, the section index and the item's text: "СБЦ 2006, разд. 1, п. 1.2".
+std::string listedItemJustification(std::string_view bookName, long long section,
+                                    std::string_view itemText);
+
 // Finds the justification of an estimate row by its item text, for rows that do not carry one
 // (estimates saved before rows kept it): the row's text is looked up among the items of the
-// books in the order given, and the first book that has exactly that item names it.
+// books given, and the first of them that has exactly that item names it.
 class JustificationFinder {
 public:
     // The books must outlive the finder.
