@@ -35,6 +35,9 @@ constexpr double kJustificationShare = 0.3;
 // The column that takes the rest keeps at least this share, and room for its widest word up
 // to the second share.
 constexpr double kRestShare = 0.25;
+// A column made as wide as a text gets this much more, so that the width less its padding,
+// computed in doubles, never comes out a hair narrower than the text.
+constexpr double kFitSlack = 0.5;
 constexpr double kRestWordShare = 0.4;
 
 struct Run {
@@ -474,7 +477,7 @@ std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasure
                                        2 * kCellPaddingX);
         if (c == rest)
             continue;
-        double wanted = widest[c] + 2 * kCellPaddingX;
+        double wanted = widest[c] + 2 * kCellPaddingX + kFitSlack;
         if (column.breaks == CellBreaks::Operators)
             wanted = std::min(wanted, kFormulaShare * textWidth);
         else if (column.breaks == CellBreaks::Words)
@@ -487,7 +490,7 @@ std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasure
     // on one line as long as the page allows.
     const double restLeast =
         std::max({kRestShare * textWidth, least[rest],
-                  std::min(restWord + 2 * kCellPaddingX, kRestWordShare * textWidth)});
+                  std::min(restWord + 2 * kCellPaddingX + kFitSlack, kRestWordShare * textWidth)});
     double short_ = restLeast - (textWidth - used);
     for (const CellBreaks giving : {CellBreaks::Words, CellBreaks::Operators})
         for (std::size_t c = 0; c < kColumns && short_ > 0; ++c)

@@ -93,7 +93,6 @@ public:
         format_set_align(m_header, LXW_ALIGN_CENTER);
         format_set_align(m_header, LXW_ALIGN_VERTICAL_TOP);
         m_text = workbook_add_format(m_book);
-        format_set_text_wrap(m_text);
         format_set_border(m_text, LXW_BORDER_THIN);
         format_set_align(m_text, LXW_ALIGN_VERTICAL_TOP);
         m_number = workbook_add_format(m_book);
@@ -222,10 +221,13 @@ std::optional<std::string> writeEstimateWorkbook(const std::filesystem::path& fi
             return std::string("the file cannot be created");
         lxw_worksheet* ws = book.sheet();
         worksheet_set_column(ws, kNumber, kNumber, 5, nullptr);
-        worksheet_set_column(ws, kItem, kItem, 60, nullptr);
+        worksheet_set_column(ws, kItem, kItem, 80, nullptr);
         worksheet_set_column(ws, kJustification, kJustification, 30, nullptr);
         worksheet_set_column(ws, kQuantity, kContract, 11, nullptr);
         worksheet_set_column(ws, kUnrounded, kRunningSum, 14, nullptr);
+        // Printed, the sheet is one page wide.
+        worksheet_set_landscape(ws);
+        worksheet_fit_to_pages(ws, 1, 0);
 
         const RequisiteLines lines = requisiteLines(sheet.requisites);
         lxw_row_t row = 0;
@@ -243,7 +245,7 @@ std::optional<std::string> writeEstimateWorkbook(const std::filesystem::path& fi
             {"Наименование организации заказчика:"_w, &lines.customer},
         }};
         for (const auto& [label, value] : requisites) {
-            book.text(row, kNumber, label, nullptr);
+            book.text(row, kItem, label, nullptr);
             book.text(row++, kJustification, *value, book.bold());
         }
         ++row;
@@ -264,6 +266,7 @@ std::optional<std::string> writeEstimateWorkbook(const std::filesystem::path& fi
         };
         for (lxw_col_t c = 0; c < kColumnCount; ++c)
             book.text(row, c, kTitles[c], book.header());
+        worksheet_set_row(ws, row, 45, nullptr); // the titles take up to three lines
         ++row;
 
         const std::size_t count = sheet.rows.rowCount();
