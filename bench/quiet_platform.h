@@ -21,6 +21,7 @@ public:
         if (failOnMessage)
             qFatal("unexpected message: %s", qPrintable(text));
     }
+    void showNotice(QWidget*, const QString&, const QString&) override {}
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
     std::optional<QString> chooseFileToOpen(QWidget*, const FileDialogRequest&) override {
         if (openAnswer.isEmpty())

@@ -9,8 +9,12 @@ namespace vertix {
 // Settings kept with an estimate or with one of its rows: byte-string keys to byte-string values
 // (Windows-1251 like every text of the program). A feature that keeps something with the
 // estimate adds its own key; the estimate file writes and reads every key without knowing it.
-// Key names in use: the estimate's "stage", "book", "vat", "index", "contract"; each row's
-// "book". Other features take their own names ("requisites.*", "row source", ...).
+// Key names in use: the estimate's "stage", "book", "vat", "index", "contract" and its
+// requisites "requisites.works", "requisites.designer", "requisites.customer",
+// "requisites.contract", "requisites.contract date", "requisites.appendix",
+// "requisites.estimate", "requisites.position1" ... "requisites.position3",
+// "requisites.name1" ... "requisites.name3"; each row's "book" and "source" (the justification
+// of its price). Other features take their own names.
 using KeyValues = std::map<std::string, std::string, std::less<>>;
 
 // The value of `key`, or `fallback` when the map has none.

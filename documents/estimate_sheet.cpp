@@ -46,6 +46,25 @@ std::string groupedAmount(double roubles) {
     return grouped;
 }
 
+std::string groupedWordsLine(std::string_view line) {
+    // The roubles are the first run of digits after the rate's "% ".
+    const std::size_t rate = line.find("% ");
+    if (rate == std::string_view::npos)
+        return std::string(line);
+    const std::size_t start = rate + 2;
+    std::size_t end = start;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    std::string grouped(line.substr(0, start));
+    for (std::size_t i = start; i < end; ++i) {
+        if (i != start && (end - i) % 3 == 0)
+            grouped += kGroupSpace;
+        grouped += line[i];
+    }
+    grouped.append(line.substr(end));
+    return grouped;
+}
+
 EstimateSheet estimateSheet(const TextTable& rows, const SharedValues& shared,
                             std::string amountInWords, std::string_view bookName) {
     EstimateSheet sheet;

@@ -3,10 +3,13 @@
 #include "common/cp1251.h"
 #include "common/shared_values.h"
 #include "common/text_table.h"
+#include "documents/estimate_requisites.h"
 #include "engine/estimator.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vertix {
 
@@ -22,6 +25,11 @@ inline constexpr std::string_view kReferenceBookName =
 // "СБЦП 81-2001-14 (2015)"); the 2006 book's short name gives kReferenceBookName.
 std::string referenceBookTitle(std::string_view shortName);
 
+// The forms a client's copy of the estimate takes: the table of "Отчет.doc" (number, item,
+// quantity, formula, cost), or the estimate form for design work priced by a reference book of
+// base prices ("форма 2П"), which names the justification of every price.
+enum class SheetLayout : std::uint8_t { Standard, Form2P };
+
 // What the typeset estimate shows: the content of "Отчет.doc", read once so that a long export
 // never looks at a table the user may change meanwhile. Texts are Windows-1251.
 struct EstimateSheet {
@@ -31,6 +39,10 @@ struct EstimateSheet {
     std::string stageCode;  // "(П)", "(Р)" or "(РП)"
     std::string stageTotal; // roubles, grouped, two decimals
     std::string amountInWords;
+    EstimateRequisites requisites;
+    // Where each row's price comes from, by row; a row without one shows an empty cell.
+    std::vector<std::string> justifications;
+    SheetLayout layout = SheetLayout::Standard;
 };
 
 // The sheet of the current estimate: its rows, the shared totals and stage code, and the
@@ -46,5 +58,9 @@ EstimateSheet estimateSheet(const Estimator& estimator,
 // An amount in roubles with two decimals and its whole part grouped by three digits with
 // kGroupSpace: 2233999.91 gives "2 233 999.91" (thin spaces), 1180 "1 180.00".
 std::string groupedAmount(double roubles);
+
+// The amount-in-words line with its roubles grouped as the totals are:
+// "18% 1318059 руб.95 коп.(...)" gives "18% 1 318 059 руб.95 коп.(...)" (thin spaces).
+std::string groupedWordsLine(std::string_view line);
 
 } // namespace vertix

@@ -15,18 +15,31 @@ constexpr std::chrono::milliseconds kProgressInterval{50};
 constexpr std::string_view kSheetWord = "Лист "_w;
 constexpr std::string_view kSheetOf = " из "_w;
 
-// The paragraphs the document template carries between the heading and the table.
+// The paragraphs the document template carries between the heading and the table; the
+// requisites fill them (requisiteLines).
 constexpr std::string_view kTitleLead = "Расчет стоимости проектирования согласно "_w;
-constexpr std::string_view kAppendixLine = "Приложение № "_w;
-constexpr std::string_view kContractLine = "к договору №______ от ______________г."_w;
-constexpr std::string_view kHeading = "СМЕТА НА ПРОЕКТНЫЕ РАБОТЫ № ___."_w;
+constexpr std::string_view kHeadingLead = "СМЕТА НА ПРОЕКТНЫЕ РАБОТЫ № "_w;
 constexpr std::string_view kWorksLabel = "Виды проектных работ:"_w;
-constexpr std::string_view kWorks =
-    " Рабочий проект «Техническое перевооружение системы газоснабжения»."_w;
 constexpr std::string_view kDesignerLabel = "Наименование проектной организации: "_w;
-constexpr std::string_view kDesigner = "ООО «Проектная мастерская»"_w;
 constexpr std::string_view kCustomerLabel = "Наименование организации заказчика: "_w;
-constexpr std::string_view kCustomer = "ООО «Газовое хозяйство»"_w;
+// The form 2П's heading and the signature block.
+constexpr std::string_view kForm2PHeadingLead = "СМЕТА № "_w;
+constexpr std::string_view kForm2PHeadingEnd = " на проектные работы"_w;
+constexpr std::string_view kBookLabel = "Справочник базовых цен: "_w;
+constexpr std::string_view kSignatureRule = "____________________"_w;
+constexpr std::array<std::string_view, 2> kDefaultPositions{"Главный инженер проекта"_w,
+                                                            "Составил"_w};
+// A formula column never takes more of the text width than this, so the work stays readable.
+constexpr double kFormulaShare = 0.42;
+// Nor a justification column more than this.
+constexpr double kJustificationShare = 0.3;
+// The column that takes the rest keeps at least this share, and room for its widest word up
+// to the second share.
+constexpr double kRestShare = 0.25;
+// A column made as wide as a text gets this much more, so that the width less its padding,
+// computed in doubles, never comes out a hair narrower than the text.
+constexpr double kFitSlack = 0.5;
+constexpr double kRestWordShare = 0.4;
 
 struct Run {
     std::string text;
@@ -139,20 +152,49 @@ std::vector<std::vector<Word>> fillLines(const std::vector<Word>& all, double wi
     return lines;
 }
 
+constexpr std::size_t kColumns = kTableColumns.size();
+
+// The texts of one table row in the layout's column order.
+using RowCells = std::array<std::string_view, kColumns>;
+
+RowCells rowCells(const EstimateSheet& sheet, std::size_t r) {
+    const TextTable::Row& row = sheet.rows.row(r);
+    const auto cell = [&row](std::size_t c) {
+        return c < row.size() ? std::string_view(row[c]) : std::string_view();
+    };
+    if (sheet.layout == SheetLayout::Form2P) {
+        const std::string_view justification = r < sheet.justifications.size()
+                                                   ? std::string_view(sheet.justifications[r])
+                                                   : std::string_view();
+        return {cell(0), cell(1), justification, cell(3), cell(4)};
+    }
+    return {cell(0), cell(1), cell(2), cell(3), cell(4)};
+}
+
+double longestWord(std::string_view text, TextStyle style, const TextMeasurer& measurer) {
+    double most = 0;
+    for (std::string_view word : words(text))
+        most = std::max(most, measurer.width(word, style));
+    return most;
+}
+
 class Typesetter {
 public:
     Typesetter(const TextMeasurer& measurer, const PageGeometry& geometry)
         : m_measurer(measurer), m_geometry(geometry) {
-        double x = geometry.left;
-        double used = 0;
-        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
-            const bool last = c + 1 == kTableColumns.size();
-            m_columnX[c] = x;
-            m_columnWidth[c] = last ? geometry.textWidth() - used : kTableColumns[c].width;
-            used += m_columnWidth[c];
-            x += m_columnWidth[c];
-        }
         newPage();
+    }
+
+    // The table's columns and their widths, before the first row.
+    void setColumns(const std::array<TableColumn, kColumns>& columns,
+                    const std::array<double, kColumns>& widths) {
+        m_columns = &columns;
+        double x = m_geometry.left;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            m_columnX[c] = x;
+            m_columnWidth[c] = widths[c];
+            x += widths[c];
+        }
     }
 
     TypesetEstimate finish() {
@@ -188,9 +230,9 @@ public:
 
     // Progress is told, and may stop the work, at the first row and then whenever
     // kProgressInterval has passed: rows of long cells take far longer than short ones.
-    void table(const TextTable& rows, const TypesetProgress& progress, bool& stopped) {
+    void table(const EstimateSheet& sheet, const TypesetProgress& progress, bool& stopped) {
         tableHeader();
-        const std::size_t count = rows.rowCount();
+        const std::size_t count = sheet.rows.rowCount();
         auto next = std::chrono::steady_clock::now();
         for (std::size_t r = 0; r < count; ++r) {
             if (progress && std::chrono::steady_clock::now() >= next) {
@@ -200,7 +242,7 @@ public:
                 }
                 next = std::chrono::steady_clock::now() + kProgressInterval;
             }
-            tableRow(rows.row(r));
+            tableRow(rowCells(sheet, r));
         }
         if (progress && !progress(count, count))
             stopped = true;
@@ -255,15 +297,14 @@ private:
         m_y += spacing;
     }
 
-    using CellLines = std::array<std::vector<std::string>, kTableColumns.size()>;
+    using CellLines = std::array<std::vector<std::string>, kColumns>;
 
-    CellLines breakRow(const TextTable::Row& row, TextStyle style, bool titles) const {
+    CellLines breakRow(const RowCells& row, TextStyle style, bool titles) const {
+        const auto& columns = *m_columns;
         CellLines lines;
-        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
-            const std::string_view text = titles           ? kTableColumns[c].title
-                                          : c < row.size() ? std::string_view(row[c])
-                                                           : std::string_view();
-            const CellBreaks breaks = titles ? CellBreaks::Words : kTableColumns[c].breaks;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            const std::string_view text = titles ? columns[c].title : row[c];
+            const CellBreaks breaks = titles ? CellBreaks::Words : columns[c].breaks;
             lines[c] = breakCellText(text, breaks, m_columnWidth[c] - 2 * kCellPaddingX, style,
                                      m_measurer);
         }
@@ -271,7 +312,7 @@ private:
     }
 
     void tableHeader() {
-        m_header = breakRow({}, TextStyle::CellHeader, true);
+        m_header = breakRow(RowCells{}, TextStyle::CellHeader, true);
         const double least =
             partHeight(maxLines(m_header), TextStyle::CellHeader) + partHeight(1, TextStyle::Cell);
         if (m_y + least > m_geometry.textBottom())
@@ -294,7 +335,7 @@ private:
         return static_cast<double>(lineCount) * m_measurer.lineSpacing(style) + 2 * kCellPaddingY;
     }
 
-    void tableRow(const TextTable::Row& row) {
+    void tableRow(const RowCells& row) {
         const CellLines lines = breakRow(row, TextStyle::Cell, false);
         const std::size_t total = maxLines(lines);
         const double lineSpacing = m_measurer.lineSpacing(TextStyle::Cell);
@@ -334,9 +375,9 @@ private:
         const double height = partHeight(last - first, style);
         const double ascent = m_measurer.ascent(style);
         const double lineSpacing = m_measurer.lineSpacing(style);
-        for (std::size_t c = 0; c < kTableColumns.size(); ++c) {
+        for (std::size_t c = 0; c < kColumns; ++c) {
             page().frames.push_back({m_columnX[c], m_y, m_columnWidth[c], height});
-            const Alignment align = header ? Alignment::Centre : kTableColumns[c].align;
+            const Alignment align = header ? Alignment::Centre : (*m_columns)[c].align;
             for (std::size_t i = first; i < last && i < lines[c].size(); ++i) {
                 const std::string& text = lines[c][i];
                 if (text.empty())
@@ -361,8 +402,9 @@ private:
     PageGeometry m_geometry;
     TypesetEstimate m_result;
     double m_y = 0;
-    std::array<double, kTableColumns.size()> m_columnX{};
-    std::array<double, kTableColumns.size()> m_columnWidth{};
+    const std::array<TableColumn, kColumns>* m_columns = &kTableColumns;
+    std::array<double, kColumns> m_columnX{};
+    std::array<double, kColumns> m_columnWidth{};
     CellLines m_header;
     bool m_rowsOnPage = false;
 };
@@ -419,30 +461,117 @@ std::vector<std::string> breakCellText(std::string_view text, CellBreaks breaks,
     return lines;
 }
 
+const std::array<TableColumn, 5>& tableColumns(SheetLayout layout) {
+    return layout == SheetLayout::Form2P ? kForm2PColumns : kTableColumns;
+}
+
+std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasurer& measurer,
+                                   double textWidth) {
+    const auto& columns = tableColumns(sheet.layout);
+    // The widest text of every column that is not the rest, measured once per distinct text.
+    std::array<double, kColumns> widest{};
+    std::size_t rest = kColumns - 1;
+    for (std::size_t c = 0; c < kColumns; ++c)
+        if (columns[c].width == 0.0)
+            rest = c;
+    // The rest's widest word, so that no word of it needs cutting where the page allows.
+    double restWord = 0;
+    const std::size_t count = sheet.rows.rowCount();
+    for (std::size_t r = 0; r < count; ++r) {
+        const RowCells cells = rowCells(sheet, r);
+        for (std::size_t c = 0; c < kColumns; ++c)
+            if (c != rest)
+                widest[c] = std::max(widest[c], measurer.width(cells[c], TextStyle::Cell));
+        restWord = std::max(restWord, longestWord(cells[rest], TextStyle::Cell, measurer));
+    }
+    std::array<double, kColumns> widths{};
+    std::array<double, kColumns> least{};
+    double used = 0;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        const TableColumn& column = columns[c];
+        least[c] =
+            std::max(column.width, longestWord(column.title, TextStyle::CellHeader, measurer) +
+                                       2 * kCellPaddingX);
+        if (c == rest)
+            continue;
+        double wanted = widest[c] + 2 * kCellPaddingX + kFitSlack;
+        if (column.breaks == CellBreaks::Operators)
+            wanted = std::min(wanted, kFormulaShare * textWidth);
+        else if (column.breaks == CellBreaks::Words)
+            wanted = std::min(wanted, kJustificationShare * textWidth);
+        widths[c] = std::max(least[c], wanted);
+        used += widths[c];
+    }
+    // The rest keeps its share and its widest word (within reason): the breaking columns give
+    // back what they took beyond their least width, the formula last, so that a formula stays
+    // on one line as long as the page allows.
+    const double restLeast =
+        std::max({kRestShare * textWidth, least[rest],
+                  std::min(restWord + 2 * kCellPaddingX + kFitSlack, kRestWordShare * textWidth)});
+    double short_ = restLeast - (textWidth - used);
+    for (const CellBreaks giving : {CellBreaks::Words, CellBreaks::Operators})
+        for (std::size_t c = 0; c < kColumns && short_ > 0; ++c)
+            if (c != rest && columns[c].breaks == giving) {
+                const double give = std::min(short_, widths[c] - least[c]);
+                widths[c] -= give;
+                used -= give;
+                short_ -= give;
+            }
+    widths[rest] = textWidth - used;
+    return widths;
+}
+
 std::optional<TypesetEstimate> typesetEstimate(const EstimateSheet& sheet,
                                                const TextMeasurer& measurer,
                                                const TypesetProgress& progress,
                                                const PageGeometry& geometry) {
+    const RequisiteLines lines = requisiteLines(sheet.requisites);
+    const bool form2P = sheet.layout == SheetLayout::Form2P;
     Typesetter t(measurer, geometry);
-    t.paragraph({{std::string(kTitleLead) + sheet.bookName, TextStyle::Title}}, Alignment::Centre);
-    t.paragraph({{std::string(kAppendixLine), TextStyle::Small}}, Alignment::Right);
-    t.paragraph({{std::string(kContractLine), TextStyle::Small}}, Alignment::Right);
-    t.blankLine();
-    t.paragraph({{std::string(kHeading), TextStyle::Heading}}, Alignment::Centre);
-    t.blankLine();
-    t.paragraph(
-        {{std::string(kWorksLabel), TextStyle::Body}, {std::string(kWorks), TextStyle::BodyBold}},
-        Alignment::Left);
-    t.paragraph({{std::string(kDesignerLabel), TextStyle::Body},
-                 {std::string(kDesigner), TextStyle::BodyBold}},
-                Alignment::Left);
-    t.paragraph({{std::string(kCustomerLabel), TextStyle::Body},
-                 {std::string(kCustomer), TextStyle::BodyBold}},
-                Alignment::Left);
+    t.setColumns(tableColumns(sheet.layout), columnWidths(sheet, measurer, geometry.textWidth()));
+    if (form2P) {
+        t.paragraph({{lines.appendix, TextStyle::Small}}, Alignment::Right);
+        t.paragraph({{lines.contract, TextStyle::Small}}, Alignment::Right);
+        t.blankLine();
+        t.paragraph(
+            {{std::string(kDesignerLabel), TextStyle::Body}, {lines.designer, TextStyle::BodyBold}},
+            Alignment::Left);
+        t.paragraph(
+            {{std::string(kCustomerLabel), TextStyle::Body}, {lines.customer, TextStyle::BodyBold}},
+            Alignment::Left);
+        t.blankLine();
+        t.paragraph({{std::string(kForm2PHeadingLead) + lines.estimateNumber +
+                          std::string(kForm2PHeadingEnd),
+                      TextStyle::Heading}},
+                    Alignment::Centre);
+        t.blankLine();
+        t.paragraph(
+            {{std::string(kWorksLabel), TextStyle::Body}, {" " + lines.works, TextStyle::BodyBold}},
+            Alignment::Left);
+        t.paragraph({{std::string(kBookLabel) + sheet.bookName, TextStyle::Body}}, Alignment::Left);
+    } else {
+        t.paragraph({{std::string(kTitleLead) + sheet.bookName, TextStyle::Title}},
+                    Alignment::Centre);
+        t.paragraph({{lines.appendix, TextStyle::Small}}, Alignment::Right);
+        t.paragraph({{lines.contract, TextStyle::Small}}, Alignment::Right);
+        t.blankLine();
+        t.paragraph({{std::string(kHeadingLead) + lines.estimateNumber + ".", TextStyle::Heading}},
+                    Alignment::Centre);
+        t.blankLine();
+        t.paragraph(
+            {{std::string(kWorksLabel), TextStyle::Body}, {" " + lines.works, TextStyle::BodyBold}},
+            Alignment::Left);
+        t.paragraph(
+            {{std::string(kDesignerLabel), TextStyle::Body}, {lines.designer, TextStyle::BodyBold}},
+            Alignment::Left);
+        t.paragraph(
+            {{std::string(kCustomerLabel), TextStyle::Body}, {lines.customer, TextStyle::BodyBold}},
+            Alignment::Left);
+    }
     t.blankLine();
 
     bool stopped = false;
-    t.table(sheet.rows, progress, stopped);
+    t.table(sheet, progress, stopped);
     if (stopped)
         return std::nullopt;
 
@@ -456,8 +585,25 @@ std::optional<TypesetEstimate> typesetEstimate(const EstimateSheet& sheet,
                   TextStyle::Body}},
                 Alignment::Left);
     t.blankLine();
-    t.paragraph({{std::string("ИТОГО с НДС "_w) + sheet.amountInWords, TextStyle::Body}},
-                Alignment::Left);
+    t.paragraph(
+        {{std::string("ИТОГО с НДС "_w) + groupedWordsLine(sheet.amountInWords), TextStyle::Body}},
+        Alignment::Left);
+
+    // The form is always signed, on blank lines where no names are entered yet.
+    std::vector<Signatory> signatories;
+    for (const Signatory& s : sheet.requisites.signatories)
+        if (!s.position.empty() || !s.name.empty())
+            signatories.push_back(s);
+    if (signatories.empty() && form2P)
+        for (const std::string_view position : kDefaultPositions)
+            signatories.push_back({std::string(position), {}});
+    for (const Signatory& s : signatories) {
+        t.blankLine();
+        std::string line = s.position + " " + std::string(kSignatureRule);
+        if (!s.name.empty())
+            line += " " + s.name;
+        t.paragraph({{line, TextStyle::Body}}, Alignment::Left);
+    }
     return t.finish();
 }
 

@@ -79,7 +79,10 @@ enum class CellBreaks {
 
 struct TableColumn {
     std::string_view title;
-    double width; // points; the last column takes what the others leave
+    // Points. The least width of the column: the table widens a column to its content (a cell
+    // that never breaks, a formula up to a share of the page, a title's longest word), and the
+    // column of width 0 takes what the others leave.
+    double width;
     Alignment align;
     CellBreaks breaks;
 };
@@ -87,11 +90,32 @@ struct TableColumn {
 // The columns of the estimate table, titled as in the document.
 inline constexpr std::array<TableColumn, 5> kTableColumns{{
     {"№"_w, 26.0, Alignment::Centre, CellBreaks::Never},
-    {"Наименование объекта строительства"_w, 186.0, Alignment::Left, CellBreaks::Words},
+    {"Наименование объекта строительства"_w, 0.0, Alignment::Left, CellBreaks::Words},
     {"Количество"_w, 60.0, Alignment::Right, CellBreaks::Never},
     {"Расчетная формула"_w, 124.0, Alignment::Left, CellBreaks::Operators},
-    {"Стоимость (тыс.руб)"_w, 0.0, Alignment::Right, CellBreaks::Never},
+    {"Стоимость (тыс.руб)"_w, 60.0, Alignment::Right, CellBreaks::Never},
 }};
+
+// The columns of the form 2П: number, work, justification, calculation, cost. Its rows show the
+// estimate row's number, item text, the price's justification, formula line and cost.
+inline constexpr std::array<TableColumn, 5> kForm2PColumns{{
+    {"№ п/п"_w, 26.0, Alignment::Centre, CellBreaks::Never},
+    {"Характеристика предприятия, здания, сооружения или виды работ"_w, 0.0, Alignment::Left,
+     CellBreaks::Words},
+    {"Номер частей, глав, таблиц, процентов, параграфов и пунктов указаний к разделу "
+     "Справочника базовых цен"_w,
+     90.0, Alignment::Left, CellBreaks::Words},
+    {"Расчет стоимости: (a + bx) х Ki х Kдог"_w, 124.0, Alignment::Left, CellBreaks::Operators},
+    {"Стоимость, тыс. руб."_w, 60.0, Alignment::Right, CellBreaks::Never},
+}};
+
+// The columns of a layout.
+const std::array<TableColumn, 5>& tableColumns(SheetLayout layout);
+
+// The width of every column of a layout for the given rows (sheet.rows, and the justifications
+// in the form 2П), in points, adding up to the page's text width.
+std::array<double, 5> columnWidths(const EstimateSheet& sheet, const TextMeasurer& measurer,
+                                   double textWidth);
 
 struct PlacedText {
     double x = 0;
@@ -121,7 +145,9 @@ using TypesetProgress = std::function<bool(std::size_t rowsDone, std::size_t row
 // The pages of the estimate: the title naming the reference book, the appendix and contract
 // lines, the heading, the paragraphs of the document template, the table (its column titles at
 // the top of every page, no row split unless it is taller than a page), "ВСЕГО", the stage line
-// and the VAT line with the amount in words; "Лист N из M" at the foot of every page. No value
+// and the VAT line with the amount in words; "Лист N из M" at the foot of every page. The
+// requisites fill their lines and the signatories sign under the VAT line. The form 2П has its
+// own heading "СМЕТА № … на проектные работы" and always ends with the signature block. No value
 // when progress answers false.
 std::optional<TypesetEstimate> typesetEstimate(const EstimateSheet& sheet,
                                                const TextMeasurer& measurer,

@@ -1,6 +1,7 @@
 #include "engine/estimator.h"
 
 #include "pricebook/price_book.h"
+#include "pricebook/price_justification.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,18 +24,28 @@ Estimator::Estimator(const TextTable& coefficients, Notifications notifications)
 }
 
 void Estimator::chooseItem(long long section, long long item, std::string itemText) {
+    const ReferenceBook* book = m_cost.book();
+    m_source = book ? priceJustification(*book, section, item)
+                    : listedItemJustification(PriceBook::kName, section, itemText);
     m_inputs.setSelectedItemText(std::move(itemText));
     m_cost.lookUp(section, item);
 }
 
 bool Estimator::add(KeyValues rowSettings, EstimateTable::RowChange* change) {
     rowSettings[std::string(kBookKey)] = std::string(bookName());
+    if (!m_source.empty())
+        rowSettings[std::string(kSourceKey)] = m_source;
     return m_table.add(std::move(rowSettings), change);
 }
 
 bool Estimator::replace(std::size_t row, EstimateTable::RowChange* change) {
     KeyValues settings = m_table.rowSettings(row);
     settings[std::string(kBookKey)] = std::string(bookName());
+    // The corrected row's price comes from the item chosen now.
+    if (m_source.empty())
+        settings.erase(std::string(kSourceKey));
+    else
+        settings[std::string(kSourceKey)] = m_source;
     return m_table.replace(row, std::move(settings), change);
 }
 

@@ -19,6 +19,9 @@ namespace vertix {
 // Keys of the settings the estimator itself keeps: each row's "book", the name of the book it
 // was priced by (a row without it comes from a file that predates them).
 inline constexpr std::string_view kBookKey = "book";
+// Each row's "source", the justification of its price: "СБЦ 2006, разд. 1, п. 1.2" (see
+// priceJustification). A row without it predates it; documents find it by the row's text.
+inline constexpr std::string_view kSourceKey = "source";
 
 // What a row's own texts tell of the inputs that priced it: its quantity cell, and the index
 // and contract coefficients of its formula line "с=(a+bхq)хIхMxK".
@@ -180,6 +183,8 @@ private:
     EstimateInputs m_inputs;
     KeyValues m_settings;
     std::string m_amountInWords;
+    // The justification of the item chosen last, kept with each row added.
+    std::string m_source;
     CostCalculation m_cost;
     AmountInWords m_amount;
     EstimateTable m_table;

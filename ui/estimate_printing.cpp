@@ -60,32 +60,81 @@ const QString& EstimatePrinting::exportCaption() {
 EstimatePrinting::EstimatePrinting(Platform& platform, QWidget* owner, SheetSource sheet)
     : QObject(owner), m_platform(platform), m_owner(owner), m_sheet(std::move(sheet)) {}
 
-void EstimatePrinting::exportPdf() {
-    if (m_busy)
-        return;
+const QString& EstimatePrinting::excelCaption() {
+    static const QString caption = QStringLiteral("Экспорт в Excel");
+    return caption;
+}
+
+EstimateSheet EstimatePrinting::sheet() const {
+    EstimateSheet sheet = m_sheet();
+    sheet.layout = m_layout;
+    return sheet;
+}
+
+std::optional<QString> EstimatePrinting::chooseExportFile(const QString& caption,
+                                                          const QString& filter,
+                                                          const QString& name,
+                                                          const QString& extension) {
     const auto chosen = m_platform.chooseFileToSave(
-        m_owner, {exportCaption(), QStringLiteral("PDF (*.pdf)"), QDir::currentPath(),
-                  QDir::current().filePath(QStringLiteral("Смета.pdf"))});
+        m_owner, {caption, filter, QDir::currentPath(), QDir::current().filePath(name)});
     if (!chosen)
-        return;
+        return std::nullopt;
     QString file = *chosen;
     if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".pdf");
+        file += extension;
     // The desktop's save dialog asks nothing before it names an existing file.
     if (QFileInfo::exists(file) &&
         !m_platform.askYesNo(m_owner,
                              QStringLiteral("Файл \"%1\" уже есть.\r\nЗаменить его?")
                                  .arg(QDir::toNativeSeparators(file)),
-                             exportCaption()))
+                             caption))
+        return std::nullopt;
+    return file;
+}
+
+void EstimatePrinting::exportPdf() {
+    if (m_busy)
         return;
-    exportPdfTo(file);
+    if (const auto file = chooseExportFile(exportCaption(), QStringLiteral("PDF (*.pdf)"),
+                                           QStringLiteral("Смета.pdf"), QStringLiteral(".pdf")))
+        exportPdfTo(*file);
+}
+
+void EstimatePrinting::exportExcel() {
+    if (m_busy)
+        return;
+    if (const auto file = chooseExportFile(excelCaption(), QStringLiteral("Excel (*.xlsx)"),
+                                           QStringLiteral("Смета.xlsx"), QStringLiteral(".xlsx")))
+        exportExcelTo(*file);
+}
+
+bool EstimatePrinting::exportExcelTo(const QString& file) {
+    if (m_busy)
+        return false;
+    BusyGuard busy(m_busy);
+    const WorkbookFigures figures = m_figures ? m_figures() : WorkbookFigures{};
+    const auto error =
+        writeEstimateWorkbook(std::filesystem::path(file.toStdU16String()), sheet(), figures);
+    if (error) {
+        m_platform.showMessage(
+            m_owner,
+            QStringLiteral("Не удалось записать файл \"%1\": %2")
+                .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(error->c_str())),
+            excelCaption());
+        return false;
+    }
+    m_platform.showNotice(
+        m_owner,
+        QStringLiteral("Смета сохранена в файл \"%1\".").arg(QDir::toNativeSeparators(file)),
+        excelCaption());
+    return true;
 }
 
 bool EstimatePrinting::exportPdfTo(const QString& file) {
     if (m_busy)
         return false;
     BusyGuard busy(m_busy);
-    const EstimateSheet sheet = m_sheet();
+    const EstimateSheet sheet = this->sheet();
 
     // The PDF goes to a temporary file beside the target and takes its name only when it is
     // complete, so a cancel or a failure never leaves a partial document.
@@ -154,6 +203,10 @@ bool EstimatePrinting::exportPdfTo(const QString& file) {
     }
     if (!target.commit())
         return writeFailed(target.errorString());
+    m_platform.showNotice(
+        m_owner,
+        QStringLiteral("Смета сохранена в файл \"%1\".").arg(QDir::toNativeSeparators(file)),
+        exportCaption());
     return true;
 }
 
@@ -168,7 +221,7 @@ void EstimatePrinting::print() {
     // The dialog may have changed the paper; the pages are A4 from the corner all the same.
     setUpPrinter(printer);
     const PaintDeviceMeasurer measurer(&printer);
-    const auto pages = typesetEstimate(m_sheet(), measurer);
+    const auto pages = typesetEstimate(sheet(), measurer);
     if (!pages || !paintEstimate(printer, *pages, measurer))
         m_platform.showMessage(m_owner, QStringLiteral("Не удалось напечатать смету."),
                                QStringLiteral("Печать"));
@@ -180,7 +233,7 @@ void EstimatePrinting::preview() {
     BusyGuard busy(m_busy);
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer);
-    const EstimateSheet sheet = m_sheet();
+    const EstimateSheet sheet = this->sheet();
     m_platform.showPrintPreview(m_owner, printer, [&sheet](QPrinter* target) {
         const PaintDeviceMeasurer measurer(target);
         if (const auto pages = typesetEstimate(sheet, measurer))

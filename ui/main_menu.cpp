@@ -1,6 +1,7 @@
 #include "ui/main_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -17,7 +18,20 @@ const QString& MainMenu::definition() {
 
 const QStringList& MainMenu::documentItems() {
     static const QStringList items{QStringLiteral("Экспорт в PDF…"), QStringLiteral("Печать…"),
-                                   QStringLiteral("Предварительный просмотр")};
+                                   QStringLiteral("Предварительный просмотр"),
+                                   QStringLiteral("Экспорт в Excel…"),
+                                   QStringLiteral("Реквизиты сметы…")};
+    return items;
+}
+
+const QString& MainMenu::layoutTitle() {
+    static const QString title = QStringLiteral("Форма сметы");
+    return title;
+}
+
+const QStringList& MainMenu::layoutItems() {
+    static const QStringList items{QStringLiteral("Расчет стоимости проектирования"),
+                                   QStringLiteral("Форма 2П")};
     return items;
 }
 
@@ -64,6 +78,20 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent) : QObject(parent), m_bar(bar)
             ++number;
         }
         action(kPrint)->setShortcut(QKeySequence::Print);
+        // The forms, one checked at a time; a click on the checked one reports it again.
+        QMenu* layouts = fileMenu->addMenu(layoutTitle());
+        auto* group = new QActionGroup(layouts);
+        for (const QString& text : layoutItems()) {
+            QAction* action = layouts->addAction(text);
+            action->setCheckable(true);
+            action->setData(number);
+            group->addAction(action);
+            m_layoutActions.append(action);
+            connect(action, &QAction::triggered, this,
+                    [this, number] { emit itemClicked(number); });
+            ++number;
+        }
+        m_layoutActions.constFirst()->setChecked(true);
     }
     // F10 opens the first menu, as it does on Windows desktops.
     new QShortcut(QKeySequence(Qt::Key_F10), bar, this, &MainMenu::openFirstMenu,
@@ -85,6 +113,18 @@ QAction* MainMenu::action(int item) const {
     for (QAction* candidate : all)
         if (candidate->data().isValid() && candidate->data().toInt() == item && !candidate->menu())
             return candidate;
+    return nullptr;
+}
+
+void MainMenu::showLayout(int item) {
+    if (QAction* action = layoutAction(item))
+        action->setChecked(true);
+}
+
+QAction* MainMenu::layoutAction(int item) const {
+    for (QAction* action : m_layoutActions)
+        if (action->data().toInt() == item)
+            return action;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,15 +27,23 @@ public:
         kExportPdf = 5,
         kPrint = 6,
         kPreview = 7,
-        kNew = 8,
-        kOpen = 9,
-        kSaveAs = 10,
+        kExportExcel = 8,
+        kRequisites = 9,
+        kStandardLayout = 10,
+        kForm2PLayout = 11,
+        kNew = 12,
+        kOpen = 13,
+        kSaveAs = 14,
     };
 
     static const QString& definition();
     // The document commands that follow the items of "Файл", numbered on from the last item of
     // the definition so that its numbers stay as they are.
     static const QStringList& documentItems();
+    // The sub-menu of "Файл" that chooses the form of the PDF and the print, and its two
+    // checkable items, numbered after the document commands.
+    static const QString& layoutTitle();
+    static const QStringList& layoutItems();
 
     MainMenu(QMenuBar* bar, QObject* parent);
 
@@ -53,6 +62,9 @@ public:
     void trigger(int item);
     // Opens the first item's sub-menu; the key F10 does this.
     void openFirstMenu();
+    // Checks the item of the form in use (kStandardLayout or kForm2PLayout) without reporting it.
+    void showLayout(int item);
+    QAction* layoutAction(int item) const;
 
 signals:
     void itemClicked(int item);
@@ -61,6 +73,7 @@ private:
     QMenuBar* m_bar;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QList<QAction*> m_layoutActions;
 };
 
 } // namespace vertix

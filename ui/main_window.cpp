@@ -4,9 +4,11 @@
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_file.h"
+#include "documents/estimate_requisites.h"
 #include "documents/estimate_sheet.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
+#include "pricebook/price_justification.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/book_menu.h"
@@ -22,6 +24,7 @@
 #include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
 #include "ui/recovery_copy.h"
+#include "ui/requisites_dialog.h"
 #include "ui/results_panel.h"
 #include "ui/table_buttons_panel.h"
 #include "ui/window_frame.h"
@@ -175,6 +178,10 @@ MainWindow::MainWindow(Platform& platform)
     buildFrame();
     m_priceBook = std::make_unique<PriceBook>();
     buildEngine();
+    // A new estimate starts with the designer organisation and the signatories of the last one.
+    KeyValues settings = m_estimator->settings();
+    storeRequisites(settings, rememberedRequisiteDefaults());
+    m_estimator->setSettings(std::move(settings));
     buildPanels();
     buildWindows();
     buildDocumentBuilder();
@@ -315,8 +322,7 @@ void MainWindow::buildEngine() {
 void MainWindow::buildDocumentBuilder() {
     m_writer = std::make_unique<FolderDocumentWriter>(workingFolder);
     m_opener = std::make_unique<PlatformDocumentOpener>(m_platform);
-    m_builder = std::make_unique<DocumentBuilder>(documentTemplate(m_estimator->bookName()),
-                                                  m_timer, *m_writer, *m_opener);
+    m_builder = std::make_unique<DocumentBuilder>(filledTemplate(), m_timer, *m_writer, *m_opener);
     m_timer.setTick([this] { m_builder->tick(); });
     m_builder->setWriteFailed([this](const FileError& error) {
         m_platform.showMessage(this, fileErrorText(error), kFileErrorCaption);
@@ -326,12 +332,20 @@ void MainWindow::buildDocumentBuilder() {
 
 void MainWindow::buildPrinting() {
     m_printing = new EstimatePrinting(m_platform, this, [this] {
-        return estimateSheet(*m_estimator, referenceBookTitle(m_estimator->pricedByBooks()));
+        EstimateSheet sheet =
+            estimateSheet(*m_estimator, referenceBookTitle(m_estimator->pricedByBooks()));
+        sheet.requisites = requisites();
+        sheet.justifications = justifications();
+        return sheet;
     });
+    m_printing->setFiguresSource([this] { return workbookFigures(*m_estimator); });
+    m_printing->setLayout(rememberedSheetLayout());
+    m_menu->showLayout(m_printing->layout() == SheetLayout::Form2P ? MainMenu::kForm2PLayout
+                                                                   : MainMenu::kStandardLayout);
     // The document names the books the rows were priced by, read when it is made.
     m_resultsPanel->setBeforePrint([this] {
         if (!m_builder->isBusy())
-            m_builder->setTemplate(documentTemplate(m_estimator->pricedByBooks()));
+            m_builder->setTemplate(filledTemplate());
     });
 }
 
@@ -357,6 +371,61 @@ void MainWindow::buildEditMenu() {
     menuBar()->insertMenu(top.size() > 1 ? top.at(1) : nullptr, m_editMenu);
 }
 
+std::string MainWindow::filledTemplate() const {
+    return fillRequisites(documentTemplate(m_estimator->pricedByBooks()), requisites());
+}
+
+EstimateRequisites MainWindow::requisites() const {
+    return requisitesFrom(m_estimator->settings());
+}
+
+std::vector<std::string> MainWindow::justifications() {
+    const EstimateTable& table = m_estimator->table();
+    const TextTable& rows = table.table();
+    std::vector<std::string> result;
+    result.reserve(rows.rowCount());
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        const KeyValues& settings = table.rowSettings(r);
+        std::string source = valueOr(settings, kSourceKey, "");
+        if (source.empty() && rows.row(r).size() > EstimateTable::kItemColumn) {
+            // A row saved before rows kept their source is found by its text in its book, the
+            // program's own when the row does not name one.
+            const bool book2015 = valueOr(settings, kBookKey, "") == kSbcp2015BookName;
+            std::unique_ptr<JustificationFinder>& finder =
+                book2015 ? m_justifications2015 : m_justifications2006;
+            if (!finder)
+                finder = std::make_unique<JustificationFinder>(std::vector<const ReferenceBook*>{
+                    book2015 ? &referenceBook(k2015Book) : m_priceBook.get()});
+            source = finder->find(rows.row(r)[EstimateTable::kItemColumn]);
+        }
+        result.push_back(std::move(source));
+    }
+    return result;
+}
+
+void MainWindow::setRequisites(const EstimateRequisites& requisites) {
+    KeyValues settings = m_estimator->settings();
+    storeRequisites(settings, requisites);
+    m_estimator->setSettings(std::move(settings));
+    m_builder->setTemplate(filledTemplate());
+}
+
+void MainWindow::editRequisites() {
+    RequisitesDialog dialog(requisites(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EstimateRequisites entered = dialog.requisites();
+    setRequisites(entered);
+    rememberRequisiteDefaults(entered);
+}
+
+void MainWindow::chooseLayout(SheetLayout layout) {
+    m_printing->setLayout(layout);
+    m_menu->showLayout(layout == SheetLayout::Form2P ? MainMenu::kForm2PLayout
+                                                     : MainMenu::kStandardLayout);
+    rememberSheetLayout(layout);
+}
+
 const ReferenceBook& MainWindow::referenceBook(int book) {
     if (book != k2015Book)
         return *m_priceBook;
@@ -370,7 +439,7 @@ void MainWindow::applyBook(int book) {
     const ReferenceBook& chosen = referenceBook(m_book);
     m_estimator->setBook(chosen);
     m_inputPanel->setBook(chosen);
-    m_builder->setTemplate(documentTemplate(chosen.name()));
+    m_builder->setTemplate(filledTemplate());
 }
 
 void MainWindow::applyVatRate(VatRate rate) {
@@ -431,6 +500,18 @@ void MainWindow::menuClicked(int item) {
         break;
     case MainMenu::kPreview:
         guarded(m_platform, this, [this] { m_printing->preview(); });
+        break;
+    case MainMenu::kExportExcel:
+        m_printing->exportExcel();
+        break;
+    case MainMenu::kRequisites:
+        editRequisites();
+        break;
+    case MainMenu::kStandardLayout:
+        chooseLayout(SheetLayout::Standard);
+        break;
+    case MainMenu::kForm2PLayout:
+        chooseLayout(SheetLayout::Form2P);
         break;
     default:
         break;

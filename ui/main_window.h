@@ -3,6 +3,8 @@
 #include "common/key_values.h"
 #include "common/shared_values.h"
 #include "documents/document_platform.h"
+#include "documents/estimate_requisites.h"
+#include "documents/estimate_sheet.h"
 #include "engine/estimator.h"
 #include "engine/vat_rate.h"
 #include "ui/document_services.h"
@@ -14,7 +16,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -38,6 +42,7 @@ class EstimateEditor;
 class RecoveryCopy;
 struct EstimateState;
 struct EstimateFileContents;
+class JustificationFinder;
 
 // The main window. It builds every part of the program once, joins their notifications and
 // owns them until it closes; it computes nothing itself.
@@ -76,6 +81,18 @@ public:
     // lists from it and runs the section-chosen step; the rows in the estimate stay as they are.
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
+
+    // The requisites of the estimate, kept in its settings (and so in its file): they fill
+    // "Отчет.doc", the PDF, the print and the workbook. "Реквизиты сметы…" edits them and
+    // remembers the designer organisation and the signatories as the defaults of new estimates.
+    EstimateRequisites requisites() const;
+    void setRequisites(const EstimateRequisites& requisites);
+    void editRequisites();
+    // The form of the PDF and the print, remembered for the next start.
+    void chooseLayout(SheetLayout layout);
+    // Where each row's price comes from: the source the row keeps, or for a row saved without
+    // one, its item text found in its book.
+    std::vector<std::string> justifications();
 
     EstimateEditor& editor() const { return *m_editor; }
     // "Правка": "Отменить …", "Повторить …", then "Изменить строку".
@@ -146,6 +163,8 @@ private:
     // dialog was cancelled or the folder cannot be entered, which the user is told.
     std::optional<std::filesystem::path> enterChosenFolder(const std::optional<QString>& chosen);
     void showInputError(std::string_view message, std::string_view caption);
+    // The document template of the book in use with the requisites filled in.
+    std::string filledTemplate() const;
 
     Platform& m_platform;
     std::unique_ptr<PriceBook> m_priceBook;
@@ -157,6 +176,8 @@ private:
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<DocumentOpener> m_opener;
     std::unique_ptr<DocumentBuilder> m_builder;
+    std::unique_ptr<JustificationFinder> m_justifications2006;
+    std::unique_ptr<JustificationFinder> m_justifications2015;
 
     InputPanel* m_inputPanel = nullptr;
     ResultsPanel* m_resultsPanel = nullptr;

@@ -27,6 +27,9 @@ public:
 
     // A modal box with an OK button and no icon; owner may be null.
     virtual void showMessage(QWidget* owner, const QString& text, const QString& caption) = 0;
+    // A short note that a command succeeded, which does not wait for the user (a box without a
+    // question that closes itself); owner may be null.
+    virtual void showNotice(QWidget* owner, const QString& text, const QString& caption) = 0;
     // A modal Yes/No box with no icon, Yes the default; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
     // A modal box with Yes, No and Cancel ("Да", "Нет", "Отмена"), Yes the default; Escape or

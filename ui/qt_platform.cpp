@@ -7,10 +7,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace vertix {
 
 namespace {
+
+// A notice closes itself after this long.
+constexpr int kNoticeMilliseconds = 8000;
 
 std::optional<QString> runFileDialog(QWidget* owner, const FileDialogRequest& request,
                                      QFileDialog::AcceptMode mode) {
@@ -39,6 +43,15 @@ QString displayed(const QString& text) {
 void QtPlatform::showMessage(QWidget* owner, const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, displayed(text), QMessageBox::Ok, owner);
     box.exec();
+}
+
+void QtPlatform::showNotice(QWidget* owner, const QString& text, const QString& caption) {
+    auto* box =
+        new QMessageBox(QMessageBox::Information, caption, displayed(text), QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    QTimer::singleShot(kNoticeMilliseconds, box, &QWidget::close);
 }
 
 bool QtPlatform::askYesNo(QWidget* owner, const QString& text, const QString& caption) {

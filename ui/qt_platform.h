@@ -9,6 +9,7 @@ namespace vertix {
 class QtPlatform final : public Platform {
 public:
     void showMessage(QWidget* owner, const QString& text, const QString& caption) override;
+    void showNotice(QWidget* owner, const QString& text, const QString& caption) override;
     bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override;
     Answer askYesNoCancel(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> chooseFileToOpen(QWidget* owner,

@@ -341,5 +341,95 @@ TEST(BreakCellText, ALongWordIsCutInLinearTime) {
     }
 }
 
+// The texts of a one-page typeset estimate joined with "|".
+std::string pageText(const TypesetEstimate& typeset) {
+    std::string all;
+    for (const PlacedText& t : typeset.pages[0].texts)
+        all += t.text + "|";
+    return all;
+}
+
+TEST(TypesetEstimate, Form2PNamesEveryPriceAndIsSigned) {
+    const FixedPitch m;
+    EstimateSheet sheet = sheetOf(2);
+    sheet.layout = SheetLayout::Form2P;
+    sheet.justifications = {std::string("СБЦ 2006, разд. 1, п. 1.1"_w),
+                            std::string("СБЦП 14, табл. 1, п. 2"_w)};
+    sheet.requisites.estimateNumber = "7";
+    sheet.requisites.works = "Газоснабжение котельной"_w;
+    const PageGeometry g;
+    const auto typeset = typesetEstimate(sheet, m, {}, g);
+    ASSERT_TRUE(typeset);
+    ASSERT_EQ(typeset->pages.size(), 1u);
+    const std::string all = pageText(*typeset);
+    std::size_t at = 0;
+    for (const std::string_view part : std::vector<std::string_view>{
+             "Приложение №|"_w, "Наименование проектной организации:|ООО «Проектная мастерская»|"_w,
+             "СМЕТА № 7 на проектные работы|"_w, "Виды проектных работ:|Газоснабжение котельной|"_w,
+             "№|п/п|"_w, "1|item1|"_w, "СБЦ 2006, разд. 1, п. 1.1|"_w, "2|item2 word"_w,
+             "СБЦП 14, табл. 1, п. 2|"_w, "ВСЕГО: 1 руб.|"_w,
+             "Главный инженер проекта ____________________|"_w,
+             "Составил ____________________|"_w}) {
+        const std::size_t found = all.find(part, at);
+        EXPECT_NE(found, std::string::npos) << cp1251ToUtf8(part) << "\n" << cp1251ToUtf8(all);
+        if (found != std::string::npos)
+            at = found + part.size();
+    }
+    EXPECT_EQ(all.find("2.5|"), std::string::npos) << "the quantity is inside the formula";
+
+    // The standard layout is signed only by the signatories entered.
+    sheet.layout = SheetLayout::Standard;
+    EXPECT_EQ(pageText(*typesetEstimate(sheet, m)).find("Составил"_w), std::string::npos);
+    sheet.requisites.signatories[1] = {std::string("Составил"_w), std::string("Петров П. П."_w)};
+    EXPECT_NE(
+        pageText(*typesetEstimate(sheet, m)).find("Составил ____________________ Петров П. П.|"_w),
+        std::string::npos);
+}
+
+TEST(TypesetEstimate, ColumnsTakeTheWidthOfTheirContent) {
+    const FixedPitch m;
+    const PageGeometry g;
+    const double pad = 6.0; // both sides of a cell
+    const double chars = fontOf(TextStyle::Cell).points / 2;
+    for (const SheetLayout layout : {SheetLayout::Standard, SheetLayout::Form2P}) {
+        EstimateSheet sheet = sheetOf(20);
+        sheet.layout = layout;
+        sheet.justifications.assign(20, std::string("СБЦ 2006, разд. 1, п. 1.1"_w));
+        const auto widths = columnWidths(sheet, m, g.textWidth());
+        double sum = 0;
+        for (const double w : widths)
+            sum += w;
+        EXPECT_NEAR(sum, g.textWidth(), 1e-9);
+        // The widest formula ("с=(10.578+0х1)х3.27х1x1+19") takes one line.
+        EXPECT_GE(widths[3], 26 * chars + pad);
+        EXPECT_LE(widths[3], 0.42 * g.textWidth() + 1e-9);
+        const auto typeset = typesetEstimate(sheet, m);
+        ASSERT_TRUE(typeset);
+        const double formulaX = g.left + widths[0] + widths[1] + widths[2];
+        for (const PlacedText& t : typeset->pages[0].texts)
+            if (t.style == TextStyle::Cell && t.x > formulaX && t.x < formulaX + widths[3]) {
+                EXPECT_TRUE(t.text.starts_with(cp("с="))) << "a formula wrapped: " << t.text;
+            }
+    }
+    // A formula far too long keeps the work column its share of the page.
+    EstimateSheet wide = sheetOf(1);
+    wide.rows.addRow({"2", "item", "1", std::string(400, '1'), "1"});
+    const auto widths = columnWidths(wide, m, g.textWidth());
+    EXPECT_GE(widths[1], 0.25 * g.textWidth() - 1e-9);
+}
+
+TEST(GroupedWordsLine, GroupsTheRoublesOnly) {
+    const std::string gs(1, kGroupSpace);
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"18% 1318059 руб.95 коп.(один миллион)"_w,
+         test::concat("18% 1"_w, gs, "318"_w, gs, "059 руб.95 коп.(один миллион)"_w)},
+        {"20% 999 руб.00 коп.(x)"_w, std::string("20% 999 руб.00 коп.(x)"_w)},
+        {"22% 1000 руб."_w, test::concat("22% 1"_w, gs, "000 руб."_w)},
+        {"", ""},
+    };
+    for (const auto& [line, grouped] : cases)
+        EXPECT_EQ(groupedWordsLine(line), grouped) << cp1251ToUtf8(line);
+}
+
 } // namespace
 } // namespace vertix

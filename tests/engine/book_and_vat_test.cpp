@@ -108,9 +108,14 @@ TEST(PricedByBook, EachRowKeepsItsBook) {
     ASSERT_TRUE(e.estimator.add());
     ASSERT_TRUE(e.estimator.add());
     const EstimateTable& table = e.estimator.table();
+    // Each row keeps its book and the justification of its price beside the caller's settings.
     EXPECT_EQ(table.rowSettings(0),
-              (KeyValues{{"book", std::string("СБЦ 2006"_w)}, {"row source", "x"}}));
-    EXPECT_EQ(table.rowSettings(1), (KeyValues{{"book", std::string("СБЦП 81-2001-14 (2015)"_w)}}));
+              (KeyValues{{"book", std::string("СБЦ 2006"_w)},
+                         {"row source", "x"},
+                         {"source", std::string("СБЦ 2006, разд. 1, п. 1.1"_w)}}));
+    EXPECT_EQ(table.rowSettings(1),
+              (KeyValues{{"book", std::string("СБЦП 81-2001-14 (2015)"_w)},
+                         {"source", std::string("СБЦП 81-2001-14, табл. 1, п. 1"_w)}}));
     e.estimator.remove(0);
     EXPECT_EQ(table.rowSettings(0).at("book"), "СБЦП 81-2001-14 (2015)"_w);
     EXPECT_TRUE(table.rowSettings(5).empty());

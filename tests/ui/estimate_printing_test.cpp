@@ -6,6 +6,7 @@
 #include "documents/estimate_typesetting.h"
 #include "engine/estimate_table.h"
 #include "tests/pdf_words.h"
+#include "ui/estimate_painter.h"
 #include "ui/estimate_printing.h"
 #include "ui/input_panel.h"
 #include "ui/main_menu.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
@@ -91,13 +93,21 @@ struct ReadTable {
     std::vector<int> pagesWithRows;
 };
 
-ReadTable readTable(const test::PdfWords& pdf) {
+// The columns' widths as the export gives them to the sheet's rows.
+std::array<double, 5> exportedColumnWidths(const EstimateSheet& sheet) {
+    QPdfWriter device(QStringLiteral("/dev/null"));
+    device.setResolution(1200);
+    const PaintDeviceMeasurer measurer(&device);
+    return columnWidths(sheet, measurer, PageGeometry().textWidth());
+}
+
+ReadTable readTable(const test::PdfWords& pdf, const std::array<double, 5>& widths) {
     constexpr double mm = test::kPointsPerMillimetre;
     const PageGeometry geometry;
     std::array<double, 6> edges{};
     edges[0] = geometry.left;
     for (std::size_t c = 0; c < 4; ++c)
-        edges[c + 1] = edges[c] + kTableColumns[c].width;
+        edges[c + 1] = edges[c] + widths[c];
     edges[5] = geometry.width - geometry.right;
 
     ReadTable table;
@@ -216,8 +226,19 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
     }
     QCOMPARE(items, (QStringList{"Новая смета", "Открыть…", "Загрузить", "Сохранить",
                                  "Сохранить как…", "Последние сметы", "-", "Экспорт в PDF…",
-                                 "Печать…", "Предварительный просмотр"}));
-    QCOMPARE(numbers, (QList<int>{8, 9, 1, 2, 10, -1, -1, 5, 6, 7}));
+                                 "Печать…", "Предварительный просмотр", "Экспорт в Excel…",
+                                 "Реквизиты сметы…", "Форма сметы"}));
+    QCOMPARE(numbers, (QList<int>{12, 13, 1, 2, 14, -1, -1, 5, 6, 7, 8, 9, -1}));
+    QMenu* forms = file->actions().constLast()->menu();
+    QVERIFY(forms);
+    QStringList formItems;
+    for (QAction* action : forms->actions()) {
+        formItems << action->text();
+        QVERIFY(action->isCheckable());
+    }
+    QCOMPARE(formItems, (QStringList{"Расчет стоимости проектирования", "Форма 2П"}));
+    QCOMPARE(forms->actions()[0]->data().toInt(), int(MainMenu::kStandardLayout));
+    QCOMPARE(forms->actions()[1]->data().toInt(), int(MainMenu::kForm2PLayout));
 }
 
 void EstimatePrintingTest::exportedPdfCarriesTheEstimate_data() {
@@ -246,6 +267,9 @@ void EstimatePrintingTest::exportedPdfCarriesTheEstimate() {
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.value(0).text));
     QVERIFY(QFile::exists(target));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"Смета.pdf"});
+    // The user is told where the file went.
+    QCOMPARE(m_platform->notices.size(), 1);
+    QVERIFY(m_platform->notices[0].text.contains(QDir::toNativeSeparators(target)));
 
     const auto pdf = test::pdfWords(pathOf(target));
     const auto layout = test::pdfLayoutText(pathOf(target));
@@ -264,7 +288,8 @@ void EstimatePrintingTest::exportedPdfCarriesTheEstimate() {
     const std::string stage = flattened(cp1251ToUtf8(groupedAmount(roubles(kStageTotalName))));
     for (const std::string& line :
          {"ВСЕГО: " + total + " руб.", "Стадия - (П): " + stage + " руб.",
-          "ИТОГО с НДС " + flattened(cp1251ToUtf8(m_window->estimator().amountInWords()))}) {
+          "ИТОГО с НДС " +
+              flattened(cp1251ToUtf8(groupedWordsLine(m_window->estimator().amountInWords())))}) {
         QVERIFY2(text.find(line) != std::string::npos, line.c_str());
     }
     QVERIFY2(std::regex_search(text, std::regex("ВСЕГО: [0-9]{1,3}( [0-9]{3})*\\.[0-9]{2} руб\\.")),
@@ -278,7 +303,8 @@ void EstimatePrintingTest::exportedPdfCarriesTheEstimate() {
             "Лист " + std::to_string(page) + " из " + std::to_string(pdf->pages);
         QVERIFY2(text.find(sheet) != std::string::npos, sheet.c_str());
     }
-    const ReadTable table = readTable(*pdf);
+    const ReadTable table =
+        readTable(*pdf, exportedColumnWidths(estimateSheet(m_window->estimator())));
     QVERIFY(!table.pagesWithRows.empty());
     QCOMPARE(table.pagesWithRows.front(), 0);
     for (int page = 0; page <= table.pagesWithRows.back(); ++page)

@@ -32,6 +32,7 @@ public:
     std::optional<QString> previewFile;
 
     QList<Message> messages;
+    QList<Message> notices;
     QList<Message> questions;
     QList<Message> threeWayQuestions;
     QList<FileDialogRequest> openRequests;
@@ -43,6 +44,9 @@ public:
 
     void showMessage(QWidget*, const QString& text, const QString& caption) override {
         messages.append({text, caption});
+    }
+    void showNotice(QWidget*, const QString& text, const QString& caption) override {
+        notices.append({text, caption});
     }
     bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
         questions.append({text, caption});
