@@ -614,7 +614,11 @@ void MainWindow::newEstimate() {
         QStringLiteral("новую смету"), [this] { return captureState(); },
         [this] {
             m_estimator->replaceAll(TextTable(EstimateTable::kSeparator));
-            applySettings({});
+            // A new estimate starts with the designer organisation and the signatories
+            // remembered from the last requisites entered.
+            KeyValues settings;
+            storeRequisites(settings, rememberedRequisiteDefaults());
+            applySettings(settings);
             return true;
         });
     m_file.reset();
