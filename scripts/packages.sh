@@ -9,3 +9,5 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libmuparser-dev libfpars
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian libxml2-utils)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+# The source and tools for cross-building Qt and packaging the Windows program.
+WINDOWS_QT_PACKAGES=(dpkg-dev nsis zip)

@@ -79,13 +79,18 @@ void applyLook(QApplication& app) {
 }
 
 bool installRussianTranslations(QCoreApplication& app) {
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Where Qt is installed, else beside the program, which carries its own copy where Qt is
+    // not installed (Windows).
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/translations")};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QStringLiteral("qtbase_ru"), folder))
+            return QCoreApplication::installTranslator(translator);
         delete translator;
-        return false;
     }
-    return QCoreApplication::installTranslator(translator);
+    return false;
 }
 
 int runProgram(QApplication& app, Platform& platform) {

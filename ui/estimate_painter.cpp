@@ -1,5 +1,6 @@
 #include "ui/estimate_painter.h"
 
+#include "ui/look.h"
 #include "ui/qt_text.h"
 
 #include <QPagedPaintDevice>
@@ -10,6 +11,7 @@ namespace vertix {
 
 PaintDeviceMeasurer::PaintDeviceMeasurer(QPaintDevice* device)
     : m_scale(device->logicalDpiY() / 72.0) {
+    look::ensureFaces();
     for (std::size_t i = 0; i < kStyles; ++i) {
         const FontSpec spec = fontOf(static_cast<TextStyle>(i));
         QFont font;

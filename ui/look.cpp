@@ -1,5 +1,8 @@
 #include "ui/look.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
@@ -8,6 +11,7 @@ namespace vertix::look {
 namespace {
 
 QFont font(const char* face, int pixels, bool bold) {
+    ensureFaces();
     QFont f(QString::fromLatin1(face));
     f.setPixelSize(pixels);
     f.setBold(bold);
@@ -17,6 +21,16 @@ QFont font(const char* face, int pixels, bool bold) {
 }
 
 } // namespace
+
+void ensureFaces() {
+    static const bool added = [] {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+        for (const QString& name : folder.entryList(QDir::Files))
+            QFontDatabase::addApplicationFont(folder.filePath(name));
+        return true;
+    }();
+    (void)added;
+}
 
 QFont sansFont(bool bold) {
     return font(kSansFace, kSansPixels, bold);

@@ -27,6 +27,11 @@ inline const QColor kCream{255, 251, 240};     // text windows, web-site button 
 // The desktop's active caption colour has no Qt palette role; this is the classic one.
 inline const QColor kActiveCaption{0, 84, 227};
 
+// Makes the faces above, and the document's, known where the desktop lacks them: the program
+// built for Windows carries its own copies in the folder "fonts" beside it, added on the first
+// call. Every font of the window and of the document is made after it.
+void ensureFaces();
+
 QFont sansFont(bool bold = false);
 QFont bannerFont();
 QFont serifFont();
