@@ -23,12 +23,6 @@ const QString kNameKey = QStringLiteral("requisites/name%1");
 const QString kLayoutKey = QStringLiteral("document/layout");
 const QString kForm2PValue = QStringLiteral("2P");
 
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromLatin1(kSettingsOrganisation),
-                     QString::fromLatin1(kSettingsApplication));
-}
-
 std::string cp1251(const QString& text) {
     return utf8ToCp1251(text.trimmed().toStdString());
 }
@@ -110,33 +104,40 @@ EstimateRequisites RequisitesDialog::requisites() const {
 }
 
 EstimateRequisites rememberedRequisiteDefaults() {
-    const QSettings settings = userSettings();
     EstimateRequisites r;
-    r.designer = cp1251(settings.value(kDesignerKey).toString());
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (!settings)
+        return r;
+    r.designer = cp1251(settings->value(kDesignerKey).toString());
     for (std::size_t i = 0; i < EstimateRequisites::kSignatories; ++i) {
-        r.signatories[i].position = cp1251(settings.value(kPositionKey.arg(i + 1)).toString());
-        r.signatories[i].name = cp1251(settings.value(kNameKey.arg(i + 1)).toString());
+        r.signatories[i].position = cp1251(settings->value(kPositionKey.arg(i + 1)).toString());
+        r.signatories[i].name = cp1251(settings->value(kNameKey.arg(i + 1)).toString());
     }
     return r;
 }
 
 void rememberRequisiteDefaults(const EstimateRequisites& r) {
-    QSettings settings = userSettings();
-    settings.setValue(kDesignerKey, toQString(r.designer));
+    const std::unique_ptr<QSettings> settings = userSettings();
+    if (!settings)
+        return;
+    settings->setValue(kDesignerKey, toQString(r.designer));
     for (std::size_t i = 0; i < EstimateRequisites::kSignatories; ++i) {
-        settings.setValue(kPositionKey.arg(i + 1), toQString(r.signatories[i].position));
-        settings.setValue(kNameKey.arg(i + 1), toQString(r.signatories[i].name));
+        settings->setValue(kPositionKey.arg(i + 1), toQString(r.signatories[i].position));
+        settings->setValue(kNameKey.arg(i + 1), toQString(r.signatories[i].name));
     }
 }
 
 SheetLayout rememberedSheetLayout() {
-    return userSettings().value(kLayoutKey).toString() == kForm2PValue ? SheetLayout::Form2P
-                                                                       : SheetLayout::Standard;
+    const std::unique_ptr<QSettings> settings = userSettings();
+    return settings && settings->value(kLayoutKey).toString() == kForm2PValue
+               ? SheetLayout::Form2P
+               : SheetLayout::Standard;
 }
 
 void rememberSheetLayout(SheetLayout layout) {
-    userSettings().setValue(kLayoutKey, layout == SheetLayout::Form2P ? kForm2PValue
-                                                                      : QStringLiteral("standard"));
+    if (const std::unique_ptr<QSettings> settings = userSettings())
+        settings->setValue(kLayoutKey, layout == SheetLayout::Form2P ? kForm2PValue
+                                                                     : QStringLiteral("standard"));
 }
 
 } // namespace vertix
