@@ -19,6 +19,8 @@ void EstimateTable::addStandardColumns() {
 }
 
 bool EstimateTable::add() {
+    if (const std::optional<double> share = m_cost.share())
+        return addShare(*share);
     m_cost.buildFormulaLine();
     // A row carrying the previous item's cost would be wrong, so a failed calculation stops
     // the add after its one message.
@@ -30,9 +32,45 @@ bool EstimateTable::add() {
     appendRow({std::string(), fields.selectedItemText(),
                quantity ? numberToText(*quantity) : std::string(), m_cost.formulaLine(),
                numberToText(m_cost.pendingCost())});
+    m_complexities.back() = m_cost.complexity();
     recompute();
     renumber();
     return true;
+}
+
+bool EstimateTable::addShare(double share) {
+    const std::size_t count = m_table.rowCount();
+    double base = 0.0;
+    std::string rows;
+    if (m_shareBase && *m_shareBase < count) {
+        base = m_costs[*m_shareBase];
+        rows = std::string("стр. "_w) + std::to_string(*m_shareBase + 1);
+    } else if (count > 0) {
+        base = m_sums.back();
+        rows = std::string("стр. "_w) + (count == 1 ? "1" : "1-" + std::to_string(count));
+    } else {
+        rows = std::string("нет строк"_w);
+    }
+    const double cost = roundToStep(share * base, CostCalculation::kCostStep);
+    if (!std::isfinite(cost)) {
+        m_cost.reportInputError();
+        return false;
+    }
+    const InputFields& fields = m_cost.fields();
+    const std::optional<double> quantity = fields.quantity();
+    std::string formula = std::string("с="_w) + numberToText(share) + std::string("х("_w) +
+                          numberToText(base) + ": " + rows + ")";
+    appendRow({std::string(), fields.selectedItemText(),
+               quantity ? numberToText(*quantity) : std::string(), std::move(formula),
+               numberToText(cost)});
+    recompute();
+    renumber();
+    return true;
+}
+
+const std::vector<ComplexityCoefficient>& EstimateTable::complexityOf(std::size_t row) const {
+    static const std::vector<ComplexityCoefficient> kNone;
+    return row < m_complexities.size() ? m_complexities[row] : kNone;
 }
 
 void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
@@ -56,6 +94,7 @@ void EstimateTable::remove(std::optional<std::size_t> selectedRow) {
                 --m_writtenRows;
         }
         m_costs.erase(m_costs.begin() + static_cast<std::ptrdiff_t>(index));
+        m_complexities.erase(m_complexities.begin() + static_cast<std::ptrdiff_t>(index));
         sumFrom(index);
         if (m_listener)
             m_listener->rowRemoved(index);
@@ -89,6 +128,7 @@ void EstimateTable::replaceAll(TextTable loaded) {
     for (std::size_t row = 0; row < m_table.rowCount(); ++row)
         m_costs.push_back(costOf(m_table, row));
     sumFrom(0);
+    m_complexities.assign(m_table.rowCount(), {});
     // Loaded rows keep their stored numbers until the next add or delete.
     m_numberedRows = 0;
     m_shiftedEnd = 0;
@@ -120,6 +160,7 @@ void EstimateTable::appendRow(TextTable::Row row) {
         m_listener->rowAboutToBeAppended(index);
     m_table.addRow(std::move(row));
     m_costs.push_back(costOf(m_table, index));
+    m_complexities.emplace_back();
     sumFrom(index);
     if (m_listener)
         m_listener->rowAppended(index);

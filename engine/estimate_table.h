@@ -94,6 +94,16 @@ public:
     // calculation fails the input-error message shows once and nothing is appended; returns
     // whether a row was appended.
     bool add();
+    // The base of the next additional work priced as a share (section "Дополнительные работы"):
+    // one row (0-based), or, with no value or a row outside the table, the sum of every row
+    // above it. The row gets the share of the base, with the formula line "с=0.15х(46.09006:
+    // стр. 1-3)" naming what it took.
+    void setShareBase(std::optional<std::size_t> row) { m_shareBase = row; }
+    std::optional<std::size_t> shareBase() const { return m_shareBase; }
+    // The complexity coefficients a row was priced with (none for rows added without, loaded
+    // or priced as a share).
+    const std::vector<ComplexityCoefficient>& complexityOf(std::size_t row) const;
+
     // Deletes the selected row (none, or an index outside the table, deletes nothing), then
     // recomputes and renumbers.
     void remove(std::optional<std::size_t> selectedRow);
@@ -125,6 +135,7 @@ public:
     VatRate vatRate() const { return m_vatRate; }
 
 private:
+    bool addShare(double share);
     void addStandardColumns();
     void appendRow(TextTable::Row row);
     void estimateChanged();
@@ -162,6 +173,9 @@ private:
     // a delete re-sums from the deleted row, both giving the bits a sum over every row gives.
     // Only this class changes the rows, so the three never drift apart.
     std::vector<double> m_costs;
+    // One list per row, beside the rows like the costs.
+    std::vector<std::vector<ComplexityCoefficient>> m_complexities;
+    std::optional<std::size_t> m_shareBase;
     std::vector<double> m_sums;
     double m_runningSum = 0.0;
     // Whether the last publication had finite totals; the message goes once per change to not.

@@ -190,6 +190,8 @@ void MainWindow::buildEngine() {
     };
     m_estimator =
         std::make_unique<Estimator>(m_priceBook->coefficientTable(), std::move(notifications));
+    // Priced by the book itself, so that its scales (ranges, fixed prices, shares) apply.
+    m_estimator->setBook(*m_priceBook);
 }
 
 void MainWindow::buildDocumentBuilder() {
