@@ -1,20 +1,24 @@
 #include "ui/main_window.h"
 
+#include "common/number_text.h"
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_file.h"
 #include "documents/estimate_sheet.h"
+#include "engine/complexity.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/book_menu.h"
+#include "ui/complexity_dialog.h"
 #include "ui/estimate_printing.h"
 #include "ui/help_window.h"
 #include "ui/input_panel.h"
 #include "ui/licence_window.h"
 #include "ui/look.h"
 #include "ui/main_menu.h"
+#include "ui/method_menu.h"
 #include "ui/platform.h"
 #include "ui/pricing_choice.h"
 #include "ui/qt_text.h"
@@ -27,6 +31,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <filesystem>
 #include <new>
@@ -122,6 +127,9 @@ MainWindow::MainWindow(Platform& platform)
     if (remembered.rate != VatRate::Percent18)
         applyVatRate(remembered.rate);
     m_bookMenu->showChoice(m_book, m_estimator->vatRate());
+    const MethodChoice method = rememberedMethodChoice();
+    applyMethod(method);
+    m_methodMenu->showChoice(method);
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
     m_inputPanel->chooseSection(0);
@@ -150,6 +158,8 @@ void MainWindow::buildFrame() {
     m_bookMenu = new BookMenu(menuBar(), bookNames(), this);
     connect(m_bookMenu, &BookMenu::bookChosen, this, &MainWindow::chooseBook);
     connect(m_bookMenu, &BookMenu::vatRateChosen, this, &MainWindow::chooseVatRate);
+    m_methodMenu = new MethodMenu(menuBar(), this);
+    connect(m_methodMenu, &MethodMenu::choiceChanged, this, &MainWindow::chooseMethod);
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
@@ -171,6 +181,12 @@ void MainWindow::buildPanels() {
     m_resultsPanel = new ResultsPanel(*m_estimator, m_platform, centralWidget());
     m_resultsPanel->setGeometry(10, 440, 993, 105);
     m_inputPanel->attach(*m_estimator);
+    m_inputPanel->setShareQuestion([this](const QString& text) {
+        return m_platform.askYesNo(this, text, QStringLiteral("Дополнительные работы"));
+    });
+    connect(m_inputPanel, &InputPanel::complexityUsed, this, &MainWindow::showComplexity);
+    connect(m_resultsPanel->coefficientsButton(), &QPushButton::clicked, this,
+            &MainWindow::chooseComplexity);
     // The strip lies under the results panel's lower edge in the window's order of painting.
     m_strip->lower();
 }
@@ -212,7 +228,7 @@ void MainWindow::buildPrinting() {
     });
 }
 
-const ReferenceBook& MainWindow::referenceBook(int book) {
+const ReferenceBook& MainWindow::referenceBook(Book book) {
     if (book != k2015Book)
         return *m_priceBook;
     if (!m_book2015)
@@ -226,6 +242,38 @@ void MainWindow::applyBook(int book) {
     m_estimator->setBook(chosen);
     m_inputPanel->setBook(chosen);
     m_builder->setTemplate(documentTemplate(chosen.name()));
+}
+
+void MainWindow::applyMethod(const MethodChoice& choice) {
+    m_estimator->setExtrapolation(choice.extrapolate);
+    m_inputPanel->setRowByQuantity(choice.chooseRowByQuantity);
+}
+
+void MainWindow::chooseMethod(const MethodChoice& choice) {
+    applyMethod(choice);
+    m_methodMenu->showChoice(choice);
+    rememberMethodChoice(choice);
+    m_inputPanel->showRangeHint();
+}
+
+void MainWindow::chooseComplexity() {
+    ComplexityDialog dialog(m_estimator->cost().complexity(), rememberedCoefficients(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_estimator->setComplexity(dialog.coefficients());
+    rememberCoefficients(dialog.knownAfter());
+    showComplexity();
+}
+
+void MainWindow::showComplexity() {
+    // The button says which factor the next row gets, until the row takes it.
+    const std::vector<ComplexityCoefficient>& list = m_estimator->cost().complexity();
+    QPushButton* button = m_resultsPanel->coefficientsButton();
+    button->setText(list.empty()
+                        ? QStringLiteral("Коэффициенты")
+                        : QStringLiteral("Коэффициенты\nK=") +
+                              QString::fromStdString(numberToText(combineComplexity(list))));
+    button->setToolTip(complexityText(list));
 }
 
 void MainWindow::applyVatRate(VatRate rate) {

@@ -5,6 +5,7 @@
 #include "engine/estimator.h"
 #include "engine/vat_rate.h"
 #include "ui/document_services.h"
+#include "ui/pricing_choice.h"
 
 #include <QMainWindow>
 
@@ -21,6 +22,7 @@ namespace vertix {
 
 class BookMenu;
 class MainMenu;
+class MethodMenu;
 class ReferenceBook;
 class TabulatedBook;
 class Platform;
@@ -51,6 +53,7 @@ public:
     LicenceWindow* licenceWindow() const { return m_licenceWindow; }
     MainMenu* mainMenu() const { return m_menu; }
     BookMenu* bookMenu() const { return m_bookMenu; }
+    MethodMenu* methodMenu() const { return m_methodMenu; }
     QLabel* decorativeStrip() const { return m_strip; }
     const Estimator& estimator() const { return *m_estimator; }
     const EstimateTable& estimate() const { return m_estimator->table(); }
@@ -62,13 +65,17 @@ public:
     enum Book { k2006Book = 0, k2015Book = 1 };
     static const QStringList& bookNames();
     // The book the next rows are priced by; its name is what a document names.
-    int book() const { return m_book; }
+    Book book() const { return m_book; }
     std::string_view bookName() const { return m_estimator->bookName(); }
 
     // As the menus do: each choice is remembered for the next start. Choosing a book fills the
     // lists from it and runs the section-chosen step; the rows in the estimate stay as they are.
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
+    // The switches of the "Расчёт" menu, remembered for the next start.
+    void chooseMethod(const MethodChoice& choice);
+    // Opens the dialog of the complexity coefficients of the next row.
+    void chooseComplexity();
 
 private:
     void buildFrame();
@@ -79,8 +86,10 @@ private:
     void buildPrinting();
     void menuClicked(int item);
     void applyBook(int book);
+    void applyMethod(const MethodChoice& choice);
+    void showComplexity();
     void applyVatRate(VatRate rate);
-    const ReferenceBook& referenceBook(int book);
+    const ReferenceBook& referenceBook(Book book);
     void rememberChoice() const;
     void loadEstimate();
     void saveEstimate();
@@ -93,7 +102,7 @@ private:
     std::unique_ptr<PriceBook> m_priceBook;
     // Made when first chosen: a start with the 2006 book reads none of its data.
     std::unique_ptr<TabulatedBook> m_book2015;
-    int m_book = k2006Book;
+    Book m_book = k2006Book;
     std::unique_ptr<Estimator> m_estimator;
     QtDocumentTimer m_timer;
     std::unique_ptr<DocumentWriter> m_writer;
@@ -107,6 +116,7 @@ private:
     MainMenu* m_menu = nullptr;
     EstimatePrinting* m_printing = nullptr;
     BookMenu* m_bookMenu = nullptr;
+    MethodMenu* m_methodMenu = nullptr;
     QLabel* m_strip = nullptr;
 };
 

@@ -331,7 +331,7 @@ void BookChoiceTest::choicesAreRememberedAcrossARestart() {
     startWindow();
     QVERIFY(m_window->bookMenu()->bookAction(MainWindow::k2015Book)->isChecked());
     QVERIFY(m_window->bookMenu()->vatAction(VatRate::Percent22)->isChecked());
-    QCOMPARE(m_window->book(), int(MainWindow::k2015Book));
+    QCOMPARE(m_window->book(), MainWindow::k2015Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent22);
     QCOMPARE(input().sectionList()->count(), 21);
     QCOMPARE(input().itemList()->currentText(),
@@ -358,7 +358,7 @@ void BookChoiceTest::choicesAreRememberedAcrossARestart() {
     chooseBook(MainWindow::k2015Book);
     m_settings = std::make_unique<test::TemporarySettings>();
     startWindow();
-    QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
+    QCOMPARE(m_window->book(), MainWindow::k2006Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
 }
 
@@ -369,7 +369,7 @@ void BookChoiceTest::unknownRememberedValuesGiveTheDefaults() {
         settings.setValue("pricing/vat", 19);
     }
     startWindow();
-    QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
+    QCOMPARE(m_window->book(), MainWindow::k2006Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
     QVERIFY(m_window->bookMenu()->vatAction(VatRate::Percent18)->isChecked());
 }
