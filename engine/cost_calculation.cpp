@@ -25,7 +25,7 @@ std::string optionalNumberText(std::optional<double> value) {
 
 CostCalculation::CostCalculation(const TextTable& coefficients, const InputFields& fields,
                                  InputErrorHandler onInputError)
-    : m_coefficients(coefficients), m_fields(fields), m_onInputError(std::move(onInputError)),
+    : m_tableBook(coefficients), m_fields(fields), m_onInputError(std::move(onInputError)),
       m_evaluator({std::string(kCostFormula), 6, ResultKind::Real, 0.0, AngleUnit::Radians}),
       m_extendedEvaluator(
           {std::string(kExtendedCostFormula), 7, ResultKind::Real, 0.0, AngleUnit::Radians}) {
@@ -69,15 +69,15 @@ CostCalculation::Plan CostCalculation::plan(double quantity) const {
 }
 
 void CostCalculation::lookUp(long long section, long long item) {
-    m_scale = m_book ? m_book->scale(section, item) : nullptr;
+    // One path whatever the book: the coefficient table is read as a book too.
+    m_scale = m_book->scale(section, item);
     m_item = item < 0 ? 0 : static_cast<std::size_t>(item);
-    CoefficientPair pair = m_book ? m_book->coefficients(section, item)
-                                  : lookupCoefficients(m_coefficients, section, item);
+    CoefficientPair pair = m_book->coefficients(section, item);
     m_a = std::move(pair.a);
     m_b = std::move(pair.b);
     const std::string_view bText = m_b ? std::string_view(*m_b) : std::string_view();
     m_bPresent = isCoefficientPresent(bText);
-    m_unitLabel = m_book ? m_book->quantityUnit(section, item) : quantityUnitLabel(section, bText);
+    m_unitLabel = m_book->quantityUnit(section, item);
     m_arguments[0] = textNumberOrZero(m_a);
     m_arguments[1] = textNumberOrZero(m_b);
 }

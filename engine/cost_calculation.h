@@ -57,11 +57,11 @@ public:
     CostCalculation(const CostCalculation&) = delete;
     CostCalculation& operator=(const CostCalculation&) = delete;
 
-    // The book the next look-ups read: its a, b and its unit of X per item. nullptr (the start)
-    // reads the coefficient table with the 2006 book's unit rule. The book must outlive the
-    // calculation; a and b already looked up stay until the next look-up.
-    void setBook(const ReferenceBook* book) { m_book = book; }
-    const ReferenceBook* book() const { return m_book; }
+    // The book the next look-ups read: its a, b, its unit of X and its scale per item. nullptr
+    // (and the start) reads the coefficient table given at construction as a book. The book
+    // must outlive the calculation; a and b already looked up stay until the next look-up.
+    void setBook(const ReferenceBook* book) { m_book = book ? book : &m_tableBook; }
+    const ReferenceBook& book() const { return *m_book; }
 
     // Updates a, b, "b present" and the quantity unit label from item `item` of section
     // `section` (0-based) of the book in use. Outside the book a and b have no value. a and b are
@@ -124,8 +124,8 @@ private:
     }
     void connectEvaluator();
 
-    const TextTable& m_coefficients;
-    const ReferenceBook* m_book = nullptr;
+    CoefficientTableBook m_tableBook;
+    const ReferenceBook* m_book = &m_tableBook;
     const InputFields& m_fields;
     InputErrorHandler m_onInputError;
     FormulaEvaluator m_evaluator;

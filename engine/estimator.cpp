@@ -1,7 +1,5 @@
 #include "engine/estimator.h"
 
-#include "pricebook/price_book.h"
-
 #include <utility>
 
 namespace vertix {
@@ -32,8 +30,7 @@ void Estimator::setBook(const ReferenceBook& book) {
 }
 
 std::string_view Estimator::bookName() const {
-    const ReferenceBook* book = m_cost.book();
-    return book ? book->name() : PriceBook::kName;
+    return m_cost.book().name();
 }
 
 void Estimator::setVatRate(VatRate rate) {

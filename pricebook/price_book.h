@@ -53,7 +53,7 @@ public:
         return valueSource(section, item) != ValueSource::Supplied;
     }
 
-    static constexpr std::string_view kName = "СБЦ 2006"_w;
+    static constexpr std::string_view kName = CoefficientTableBook::kName;
     static constexpr std::string_view kIndexLabel = "Индексный коэффициент IIIкв.2011г."_w;
     static constexpr std::string_view kIndexTip =
         "Индексный коэффициент по состоянию на 1квартал 2008г."_w;

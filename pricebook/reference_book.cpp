@@ -189,6 +189,19 @@ std::string_view TabulatedBook::quantityUnit(long long section, long long item) 
     return kUnitPerObject;
 }
 
+const std::vector<std::string>& CoefficientTableBook::sections() const {
+    return kNoItems;
+}
+
+const std::vector<std::string>& CoefficientTableBook::items(long long /*section*/) const {
+    return kNoItems;
+}
+
+const std::vector<ItemScale>& CoefficientTableBook::scales(long long /*section*/) const {
+    static const std::vector<ItemScale> kNoScales;
+    return kNoScales;
+}
+
 const ItemScale* ReferenceBook::scale(long long section, long long item) const {
     const std::vector<ItemScale>& list = scales(section);
     if (item < 0 || item >= static_cast<long long>(list.size()))

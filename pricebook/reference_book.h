@@ -43,6 +43,32 @@ public:
     static constexpr std::string_view kIndexCoefficientLabel = "Индексный коэффициент"_w;
 };
 
+// A bare coefficient table read as a book: a and b of (section, item) from its cells, the 2006
+// book's unit rule, and no sections, items or scales of its own. What a calculation reads before
+// it is given a book.
+class CoefficientTableBook final : public ReferenceBook {
+public:
+    // The table must outlive the book.
+    explicit CoefficientTableBook(const TextTable& table) : m_table(table) {}
+
+    std::string_view name() const override { return kName; }
+    const std::vector<std::string>& sections() const override;
+    const std::vector<std::string>& items(long long section) const override;
+    CoefficientPair coefficients(long long section, long long item) const override {
+        return lookupCoefficients(m_table, section, item);
+    }
+    std::string_view quantityUnit(long long section, long long item) const override {
+        return quantityUnitLabel(m_table, section, item);
+    }
+    const std::vector<ItemScale>& scales(long long section) const override;
+
+    // The book whose matrix such a table holds.
+    static constexpr std::string_view kName = "СБЦ 2006"_w;
+
+private:
+    const TextTable& m_table;
+};
+
 // One priced row of a tabulated book, as printed.
 struct BookRow {
     std::string text; // numbered as the book numbers it: "1.2 Газооборудование ..."

@@ -39,7 +39,10 @@ const QString kUncheckedValuesTip = QStringLiteral("значения не све
 // The hint's colour: the quantity is outside what the chosen row is priced for.
 const QColor kHintRed(192, 0, 0);
 constexpr int kHintTop = 100;
-constexpr int kSwitchTop = 115;
+constexpr int kHintLeft = 442;
+// The unit label's room ends where "Коэффициент договорной цены" begins.
+constexpr int kUnitRoomEnd = 423 + kUnitLabelRoom;
+constexpr int kUnitTop = 116;
 constexpr int kSwitchHeight = 19;
 
 QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
@@ -132,7 +135,8 @@ void InputPanel::buildFields() {
                             look::kGrey);
     // Above the unit, right of the "Количество" label, and beside the unit: hidden until the
     // quantity leaves the chosen row's range.
-    m_rangeHint = widgets::label(this, {442, kHintTop, 110, 14}, QString(), kHintRed);
+    m_rangeHint = widgets::label(this, {kHintLeft, kHintTop, kUnitRoomEnd - kHintLeft - 1, 14},
+                                 QString(), kHintRed);
     m_rangeHint->setFont(look::sansFont());
     m_rangeHint->hide();
     m_switchButton = new QPushButton(this);
@@ -297,10 +301,10 @@ void InputPanel::showRangeHint() {
     const std::optional<double> quantity = m_quantity->number();
     const bool outside =
         scale && quantity && scale->quantityIsIndicator() && !scale->range.contains(*quantity);
+    placeUnit(unit, kUnitLabelRoom);
     if (!outside) {
         m_rangeHint->hide();
         m_switchButton->hide();
-        placeUnit(unit, kUnitLabelRoom);
         return;
     }
     const std::vector<ItemScale>& scales = m_book->scales(m_section);
@@ -332,20 +336,27 @@ void InputPanel::showRangeHint() {
             target = edge;
     }
     m_rangeHint->setToolTip(tip);
-    m_rangeHint->show();
-    if (!target) {
+    // The button goes above the unit, right of "Количество"; the hint beside the unit when the
+    // unit leaves room for it, else above when the button leaves that free.
+    if (target) {
+        m_switchTarget = static_cast<int>(*target);
+        m_switchButton->setText(QStringLiteral("Перейти к ") + itemNumber(*m_switchTarget));
+        m_switchButton->setToolTip(tip);
+        const int buttonWidth =
+            m_switchButton->fontMetrics().horizontalAdvance(m_switchButton->text()) + 12;
+        m_switchButton->setGeometry(kHintLeft, kHintTop - 4,
+                                    std::min(buttonWidth, kUnitRoomEnd - kHintLeft), kSwitchHeight);
+        m_switchButton->show();
+    } else {
         m_switchButton->hide();
-        placeUnit(unit, kUnitLabelRoom);
-        return;
     }
-    m_switchTarget = static_cast<int>(*target);
-    m_switchButton->setText(QStringLiteral("Перейти к ") + itemNumber(*m_switchTarget));
-    m_switchButton->setToolTip(tip);
-    const int buttonWidth =
-        m_switchButton->fontMetrics().horizontalAdvance(m_switchButton->text()) + 12;
-    placeUnit(unit, std::max(0, kUnitLabelRoom - buttonWidth - 4));
-    m_switchButton->setGeometry(423 + m_unit->width() + 4, kSwitchTop, buttonWidth, kSwitchHeight);
-    m_switchButton->show();
+    const int hintWidth = m_rangeHint->fontMetrics().horizontalAdvance(m_rangeHint->text()) + 2;
+    const int besideUnit = m_unit->x() + m_unit->width() + 4;
+    if (besideUnit + hintWidth <= kUnitRoomEnd)
+        m_rangeHint->setGeometry(besideUnit, kUnitTop, kUnitRoomEnd - besideUnit, 17);
+    else if (!target)
+        m_rangeHint->setGeometry(kHintLeft, kHintTop, kUnitRoomEnd - kHintLeft, 14);
+    m_rangeHint->setVisible(besideUnit + hintWidth <= kUnitRoomEnd || !target);
 }
 
 void InputPanel::switchRow() {

@@ -30,6 +30,8 @@ MethodMenu::MethodMenu(QMenuBar* bar, QWidget* owner) : QObject(owner) {
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this] { emit choiceChanged(choice()); });
     }
+    // Not one of the main menu's numbered items.
+    m_menu->menuAction()->setData(-1);
     bar->addMenu(m_menu);
 }
 

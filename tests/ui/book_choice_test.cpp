@@ -143,8 +143,8 @@ void BookChoiceTest::menusFollowFileAndStartOnTheDefaults() {
     QStringList titles;
     for (QAction* action : m_window->menuBar()->actions())
         titles << action->text();
-    QCOMPARE(titles,
-             (QStringList{"Файл", "Справочник", "НДС", "О программе", "Лицензионное соглашение"}));
+    QCOMPARE(titles, (QStringList{"Файл", "Справочник", "НДС", "О программе",
+                                  "Лицензионное соглашение", "Расчёт"}));
 
     BookMenu& menu = *m_window->bookMenu();
     QStringList books, rates;

@@ -205,8 +205,8 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
         if (action->data().toInt() == MainMenu::kFile)
             file = action->menu();
     }
-    QCOMPARE(top,
-             (QStringList{"Файл", "Справочник", "НДС", "О программе", "Лицензионное соглашение"}));
+    QCOMPARE(top, (QStringList{"Файл", "Справочник", "НДС", "О программе",
+                               "Лицензионное соглашение", "Расчёт"}));
     QVERIFY(file);
     QStringList items;
     QList<int> numbers;

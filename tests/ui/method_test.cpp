@@ -89,8 +89,8 @@ void MethodTest::quantityOutsideTheRowsRangeIsShownAndTheSwitchGoesToTheRightRow
     QVERIFY(input().rangeHint()->geometry().right() < 554);
     QCOMPARE(input().switchButton()->text(), QStringLiteral("Перейти к п. 1.6"));
     QVERIFY(input().switchButton()->isVisible());
-    // The button sits beside the unit, before the next label.
-    QVERIFY(input().switchButton()->geometry().left() >= input().unitLabel()->geometry().right());
+    // The hint beside the unit, the button above it, both before the next label.
+    QVERIFY(input().rangeHint()->geometry().left() > input().unitLabel()->geometry().right());
     QVERIFY(input().switchButton()->geometry().right() < 554);
 
     QTest::mouseClick(input().switchButton(), Qt::LeftButton);
