@@ -97,7 +97,9 @@ void CostCalculation::buildFormulaLine() {
     }
     // The same signs as the template: Cyrillic "с" and "х", a Latin "x" before K.
     const std::string_view times = "х"_w;
-    std::string line = std::string("с=("_w).append(a).append("+").append(b).append(times);
+    // Built by appending: clang 14 crashes on a declaration initialised from a "..."_w temporary.
+    std::string line;
+    line.append("с=("_w).append(a).append("+").append(b).append(times);
     switch (how.kind) {
     case Plan::BelowTable:
     case Plan::AboveTable:

@@ -44,12 +44,12 @@ bool EstimateTable::addShare(double share) {
     std::string rows;
     if (m_shareBase && *m_shareBase < count) {
         base = m_costs[*m_shareBase];
-        rows = std::string("стр. "_w) + std::to_string(*m_shareBase + 1);
+        rows.append("стр. "_w).append(std::to_string(*m_shareBase + 1));
     } else if (count > 0) {
         base = m_sums.back();
-        rows = std::string("стр. "_w) + (count == 1 ? "1" : "1-" + std::to_string(count));
+        rows.append("стр. "_w).append(count == 1 ? "1" : "1-" + std::to_string(count));
     } else {
-        rows = std::string("нет строк"_w);
+        rows.append("нет строк"_w);
     }
     const double cost = roundToStep(share * base, CostCalculation::kCostStep);
     if (!std::isfinite(cost)) {
@@ -58,8 +58,15 @@ bool EstimateTable::addShare(double share) {
     }
     const InputFields& fields = m_cost.fields();
     const std::optional<double> quantity = fields.quantity();
-    std::string formula = std::string("с="_w) + numberToText(share) + std::string("х("_w) +
-                          numberToText(base) + ": " + rows + ")";
+    // Built by appending: clang 14 crashes on a declaration initialised from a "..."_w temporary.
+    std::string formula;
+    formula.append("с="_w)
+        .append(numberToText(share))
+        .append("х("_w)
+        .append(numberToText(base))
+        .append(": ")
+        .append(rows)
+        .append(")");
     appendRow({std::string(), fields.selectedItemText(),
                quantity ? numberToText(*quantity) : std::string(), std::move(formula),
                numberToText(cost)});
