@@ -27,16 +27,69 @@ TextTable::Row EstimateTable::pricedRow(std::string number) const {
             numberToText(m_cost.pendingCost())};
 }
 
-bool EstimateTable::add(KeyValues rowSettings, RowChange* change) {
+std::optional<TextTable::Row> EstimateTable::shareRow(double share, std::string number) {
+    const std::size_t count = m_table.rowCount();
+    double base = 0.0;
+    std::string rows;
+    if (m_shareBase && *m_shareBase < count) {
+        base = m_costs[*m_shareBase];
+        rows.append("стр. "_w).append(std::to_string(*m_shareBase + 1));
+    } else if (count > 0) {
+        base = m_sums.back();
+        rows.append("стр. "_w).append(count == 1 ? "1" : "1-" + std::to_string(count));
+    } else {
+        rows.append("нет строк"_w);
+    }
+    const double cost = roundToStep(share * base, CostCalculation::kCostStep);
+    if (!std::isfinite(cost)) {
+        m_cost.reportInputError();
+        return std::nullopt;
+    }
+    const InputFields& fields = m_cost.fields();
+    const std::optional<double> quantity = fields.quantity();
+    // Built by appending: clang 14 crashes on a declaration initialised from a "..."_w temporary.
+    std::string formula;
+    formula.append("с="_w)
+        .append(numberToText(share))
+        .append("х("_w)
+        .append(numberToText(base))
+        .append(": ")
+        .append(rows)
+        .append(")");
+    return TextTable::Row{std::move(number), fields.selectedItemText(),
+                          quantity ? numberToText(*quantity) : std::string(), std::move(formula),
+                          numberToText(cost)};
+}
+
+std::optional<TextTable::Row> EstimateTable::priceCurrent(std::string number,
+                                                          KeyValues& rowSettings) {
+    rowSettings.erase(std::string(kComplexityKey));
+    if (const std::optional<double> share = m_cost.share())
+        return shareRow(*share, std::move(number));
     m_cost.buildFormulaLine();
     // A row carrying the previous item's cost would be wrong, so a failed calculation stops
     // the add after its one message.
     if (!m_cost.calculate())
+        return std::nullopt;
+    if (!m_cost.complexity().empty())
+        rowSettings[std::string(kComplexityKey)] = complexityText(m_cost.complexity());
+    return pricedRow(std::move(number));
+}
+
+std::vector<ComplexityCoefficient> EstimateTable::complexityOf(std::size_t row) const {
+    if (row >= m_rowSettings.size())
+        return {};
+    return complexityFromText(valueOr(rowSettings(row), kComplexityKey, ""));
+}
+
+bool EstimateTable::add(KeyValues rowSettings, RowChange* change) {
+    std::optional<TextTable::Row> priced = priceCurrent(std::string(), rowSettings);
+    if (!priced)
         return false;
     RowChange made;
     made.kind = RowChange::Kind::Added;
     made.row = m_table.rowCount();
-    made.after = pricedRow(std::string());
+    made.after = std::move(*priced);
     made.settingsAfter = shared(std::move(rowSettings), made.row);
     redo(made);
     if (change)
@@ -66,16 +119,18 @@ bool EstimateTable::remove(std::optional<std::size_t> selectedRow, RowChange* ch
 bool EstimateTable::replace(std::size_t row, KeyValues rowSettings, RowChange* change) {
     if (row >= m_table.rowCount())
         return false;
-    m_cost.buildFormulaLine();
-    if (!m_cost.calculate())
+    const TextTable::Row& before = m_table.row(row);
+    // The row keeps its place and its "№" cell as stored.
+    std::optional<TextTable::Row> priced =
+        priceCurrent(before.empty() ? std::string() : before[kNumberColumn], rowSettings);
+    if (!priced)
         return false;
     RowChange made;
     made.kind = RowChange::Kind::Replaced;
     made.row = row;
     made.before = m_table.row(row);
     made.settingsBefore = m_rowSettings[row];
-    // The row keeps its place and its "№" cell as stored.
-    made.after = pricedRow(made.before.empty() ? std::string() : made.before[kNumberColumn]);
+    made.after = std::move(*priced);
     made.settingsAfter = shared(std::move(rowSettings), row);
     redo(made);
     if (change)
@@ -262,6 +317,7 @@ void EstimateTable::appendRow(TextTable::Row row, std::shared_ptr<const KeyValue
     m_table.addRow(std::move(row));
     m_rowSettings.push_back(std::move(settings));
     m_costs.push_back(costOf(m_table, index));
+    m_complexities.emplace_back();
     sumFrom(index);
     if (m_listener)
         m_listener->rowAppended(index);

@@ -4,6 +4,7 @@
 #include "common/key_values.h"
 #include "common/shared_values.h"
 #include "common/text_table.h"
+#include "engine/complexity.h"
 #include "engine/cost_calculation.h"
 #include "engine/vat_rate.h"
 
@@ -135,6 +136,18 @@ public:
     // whether a row was appended.
     // The row keeps rowSettings (its key/value map, see rowSettings()).
     bool add(KeyValues rowSettings = {}, RowChange* change = nullptr);
+    // The base of the next additional work priced as a share (section "Дополнительные работы"):
+    // one row (0-based), or, with no value or a row outside the table, the sum of every row
+    // above it. The row gets the share of the base, with the formula line "с=0.15х(46.09006:
+    // стр. 1-3)" naming what it took.
+    void setShareBase(std::optional<std::size_t> row) { m_shareBase = row; }
+    std::optional<std::size_t> shareBase() const { return m_shareBase; }
+    // The complexity coefficients a row was priced with (none for rows added without, loaded
+    // or priced as a share).
+    // They travel in the row's settings under kComplexityKey, so undo, redo and the estimate
+    // file carry them with the row.
+    std::vector<ComplexityCoefficient> complexityOf(std::size_t row) const;
+
     // Deletes the selected row (none, or an index outside the table, deletes nothing), then
     // recomputes and renumbers.
     // Returns whether a row went; `change` is filled in only then.
@@ -181,6 +194,10 @@ public:
     VatRate vatRate() const { return m_vatRate; }
 
 private:
+    // The row of the item chosen now, priced; none when the calculation failed (its message
+    // shown). Its complexity coefficients go into rowSettings.
+    std::optional<TextTable::Row> priceCurrent(std::string number, KeyValues& rowSettings);
+    std::optional<TextTable::Row> shareRow(double share, std::string number);
     void addStandardColumns();
     void appendRow(TextTable::Row row, std::shared_ptr<const KeyValues> settings);
     // Rows priced alike keep equal settings, so equal neighbours share one map.
@@ -229,6 +246,7 @@ private:
     std::vector<double> m_costs;
     // One entry per row; nullptr for a row without settings.
     std::vector<std::shared_ptr<const KeyValues>> m_rowSettings;
+    std::optional<std::size_t> m_shareBase;
     std::vector<double> m_sums;
     double m_runningSum = 0.0;
     // Whether the last publication had finite totals; the message goes once per change to not.

@@ -89,8 +89,7 @@ std::string Estimator::pricedByBooks() const {
 }
 
 std::string_view Estimator::bookName() const {
-    const ReferenceBook* book = m_cost.book();
-    return book ? book->name() : PriceBook::kName;
+    return m_cost.book().name();
 }
 
 void Estimator::setVatRate(VatRate rate) {

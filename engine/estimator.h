@@ -123,6 +123,13 @@ public:
         m_inputs.setContractCoefficient(value);
     }
 
+    // The methodology's choices for the next rows (see CostCalculation and EstimateTable).
+    void setExtrapolation(bool on) { m_cost.setExtrapolation(on); }
+    void setComplexity(std::vector<ComplexityCoefficient> coefficients) {
+        m_cost.setComplexity(std::move(coefficients));
+    }
+    void setShareBase(std::optional<std::size_t> row) { m_table.setShareBase(row); }
+
     // The user's commands on the estimate (see EstimateTable for each one's steps). An added
     // row keeps the name of the book it was priced by under kBookKey, with rowSettings.
     bool add(KeyValues rowSettings = {}, EstimateTable::RowChange* change = nullptr);

@@ -170,6 +170,26 @@ PriceBook::PriceBook()
     for (std::size_t section = 0; section < kItemSources.size(); ++section)
         m_items[section] = itemsOf(kItemSources[section]);
     m_sources = parseProvenance(findResource(kProvenanceResource).value_or(std::string_view{}));
+    for (std::size_t section = 0; section < kItemSources.size(); ++section) {
+        const std::vector<std::string>& texts = m_items[section];
+        std::vector<bool> perUnit;
+        std::vector<bool> hasA;
+        for (std::size_t item = 0; item < texts.size(); ++item) {
+            const auto s = static_cast<long long>(section);
+            const auto i = static_cast<long long>(item);
+            const CoefficientPair pair = lookupCoefficients(m_coefficientTable, s, i);
+            perUnit.push_back(pair.b && isCoefficientPresent(*pair.b));
+            hasA.push_back(pair.a && !pair.a->empty());
+        }
+        m_scales[section] = readSectionScales(texts, perUnit, hasA);
+    }
+}
+
+const std::vector<ItemScale>& PriceBook::scales(long long section) const {
+    static const std::vector<ItemScale> kNoScales;
+    if (section < 0 || section >= kSectionCount)
+        return kNoScales;
+    return m_scales[static_cast<std::size_t>(section)];
 }
 
 ValueSource PriceBook::valueSource(long long section, long long item) const {

@@ -44,13 +44,25 @@ public:
     CoefficientPair coefficients(long long section, long long item) const override;
     // The unit rule of this book: see quantityUnitLabel.
     std::string_view quantityUnit(long long section, long long item) const override;
+    const std::vector<ItemScale>& scales(long long section) const override;
+    // The book's prices are indexed to the third quarter of 2011.
+    std::string_view indexCoefficientLabel() const override { return kIndexLabel; }
+    std::string_view indexCoefficientTip() const override { return kIndexTip; }
+    // Supplied values are checked against no book.
+    bool valuesChecked(long long section, long long item) const override {
+        return valueSource(section, item) != ValueSource::Supplied;
+    }
 
-    static constexpr std::string_view kName = "СБЦ 2006"_w;
+    static constexpr std::string_view kName = CoefficientTableBook::kName;
+    static constexpr std::string_view kIndexLabel = "Индексный коэффициент IIIкв.2011г."_w;
+    static constexpr std::string_view kIndexTip =
+        "Индексный коэффициент по состоянию на 1квартал 2008г."_w;
 
 private:
     std::vector<std::string> m_sections;
     std::array<std::vector<std::string>, kSectionCount> m_items;
     std::array<std::vector<ValueSource>, kSectionCount> m_sources;
+    std::array<std::vector<ItemScale>, kSectionCount> m_scales;
     TextTable m_coefficientTable;
 };
 

@@ -5,6 +5,7 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -111,7 +112,7 @@ std::vector<BookSection> readBookTables(std::string_view csv) {
             continue;
         if (sections.empty() || cells[columns.table] != currentTable) {
             currentTable = cells[columns.table];
-            sections.push_back({cells[columns.title], {}});
+            sections.push_back({cells[columns.title], currentTable, {}});
         }
         sections.back().rows.push_back({
             itemText(cells[columns.table], cells[columns.item], cells[columns.text]),
@@ -129,8 +130,35 @@ TabulatedBook::TabulatedBook(std::string name, std::vector<BookSection> sections
     for (const BookSection& section : m_sections) {
         m_titles.push_back(section.title);
         std::vector<std::string>& texts = m_items.emplace_back();
-        for (const BookRow& row : section.rows)
+        std::vector<bool> perUnit;
+        std::vector<bool> hasA;
+        for (const BookRow& row : section.rows) {
             texts.push_back(row.text);
+            perUnit.push_back(isCoefficientPresent(row.b));
+            hasA.push_back(true);
+        }
+        m_scales.push_back(readSectionScales(texts, perUnit, hasA));
+    }
+}
+
+const std::vector<ItemScale>& TabulatedBook::scales(long long section) const {
+    static const std::vector<ItemScale> kNoScales;
+    if (section < 0 || section >= static_cast<long long>(m_scales.size()))
+        return kNoScales;
+    return m_scales[static_cast<std::size_t>(section)];
+}
+
+void TabulatedBook::addBelowRangeNote(std::size_t section, double lowerEnd, double factor,
+                                      std::string_view note) {
+    if (section >= m_scales.size())
+        return;
+    for (ItemScale& scale : m_scales[section]) {
+        const bool first = &scale == &m_scales[section][scale.groupFirst];
+        if (first && scale.quantityIsIndicator() && scale.range.lower &&
+            std::abs(scale.range.lower->value - lowerEnd) < 1e-9) {
+            scale.belowRangeFactor = factor;
+            scale.belowRangeNote = std::string(note);
+        }
     }
 }
 
@@ -161,13 +189,41 @@ std::string_view TabulatedBook::quantityUnit(long long section, long long item) 
     return kUnitPerObject;
 }
 
+const std::vector<std::string>& CoefficientTableBook::sections() const {
+    return kNoItems;
+}
+
+const std::vector<std::string>& CoefficientTableBook::items(long long /*section*/) const {
+    return kNoItems;
+}
+
+const std::vector<ItemScale>& CoefficientTableBook::scales(long long /*section*/) const {
+    static const std::vector<ItemScale> kNoScales;
+    return kNoScales;
+}
+
+const ItemScale* ReferenceBook::scale(long long section, long long item) const {
+    const std::vector<ItemScale>& list = scales(section);
+    if (item < 0 || item >= static_cast<long long>(list.size()))
+        return nullptr;
+    return &list[static_cast<std::size_t>(item)];
+}
+
 TabulatedBook makeSbcp2015Book() {
     std::vector<BookSection> sections =
         readBookTables(findResource("Sbcp14_2015").value_or(std::string_view{}));
+    // Lines of communication shorter than the table's 0.1 km: the price of 0.1 km times 0.4.
+    constexpr std::string_view kCommunicationTable = "17";
+    const auto communication =
+        std::find_if(sections.begin(), sections.end(),
+                     [&](const BookSection& s) { return s.table == kCommunicationTable; });
+    const auto communicationIndex = static_cast<std::size_t>(communication - sections.begin());
     std::vector<BookSection> lighting =
         readBookTables(findResource("Sbcp07_2012").value_or(std::string_view{}));
     std::move(lighting.begin(), lighting.end(), std::back_inserter(sections));
-    return TabulatedBook(std::string(kSbcp2015BookName), std::move(sections));
+    TabulatedBook book(std::string(kSbcp2015BookName), std::move(sections));
+    book.addBelowRangeNote(communicationIndex, 0.1, 0.4, kShortLineNote);
+    return book;
 }
 
 } // namespace vertix

@@ -2,6 +2,7 @@
 
 #include "common/cp1251.h"
 #include "pricebook/coefficients.h"
+#include "pricebook/item_scale.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,48 @@ public:
     // a and b as texts; no value outside the book.
     virtual CoefficientPair coefficients(long long section, long long item) const = 0;
     virtual std::string_view quantityUnit(long long section, long long item) const = 0;
+
+    // The scales of a section's items (range, group, how the quantity is priced), one per item;
+    // an empty list for an index outside the sections.
+    virtual const std::vector<ItemScale>& scales(long long section) const = 0;
+    // The scale of one item; nullptr outside the book.
+    const ItemScale* scale(long long section, long long item) const;
+
+    // What the index coefficient the book's prices are multiplied by is called, and the tip
+    // that explains it (empty: none).
+    virtual std::string_view indexCoefficientLabel() const { return kIndexCoefficientLabel; }
+    virtual std::string_view indexCoefficientTip() const { return {}; }
+    // Whether the item's a and b are the book's own or checked against a book, rather than
+    // written to fit its layout.
+    virtual bool valuesChecked(long long /*section*/, long long /*item*/) const { return true; }
+
+    static constexpr std::string_view kIndexCoefficientLabel = "Индексный коэффициент"_w;
+};
+
+// A bare coefficient table read as a book: a and b of (section, item) from its cells, the 2006
+// book's unit rule, and no sections, items or scales of its own. What a calculation reads before
+// it is given a book.
+class CoefficientTableBook final : public ReferenceBook {
+public:
+    // The table must outlive the book.
+    explicit CoefficientTableBook(const TextTable& table) : m_table(table) {}
+
+    std::string_view name() const override { return kName; }
+    const std::vector<std::string>& sections() const override;
+    const std::vector<std::string>& items(long long section) const override;
+    CoefficientPair coefficients(long long section, long long item) const override {
+        return lookupCoefficients(m_table, section, item);
+    }
+    std::string_view quantityUnit(long long section, long long item) const override {
+        return quantityUnitLabel(m_table, section, item);
+    }
+    const std::vector<ItemScale>& scales(long long section) const override;
+
+    // The book whose matrix such a table holds.
+    static constexpr std::string_view kName = "СБЦ 2006"_w;
+
+private:
+    const TextTable& m_table;
 };
 
 // One priced row of a tabulated book, as printed.
@@ -37,6 +80,7 @@ struct BookRow {
 
 struct BookSection {
     std::string title;
+    std::string table; // the table's number in its book
     std::vector<BookRow> rows;
 };
 
@@ -50,8 +94,14 @@ public:
     const std::vector<std::string>& items(long long section) const override;
     CoefficientPair coefficients(long long section, long long item) const override;
     std::string_view quantityUnit(long long section, long long item) const override;
+    const std::vector<ItemScale>& scales(long long section) const override;
 
     const std::vector<BookSection>& tables() const { return m_sections; }
+
+    // A note of the book: in the groups of `section` whose first range starts at `lowerEnd`, a
+    // quantity under it is priced at lowerEnd with the factor (see ItemScale).
+    void addBelowRangeNote(std::size_t section, double lowerEnd, double factor,
+                           std::string_view note);
 
 private:
     const BookRow* row(long long section, long long item) const;
@@ -60,6 +110,7 @@ private:
     std::vector<BookSection> m_sections;
     std::vector<std::string> m_titles;
     std::vector<std::vector<std::string>> m_items;
+    std::vector<std::vector<ItemScale>> m_scales;
 };
 
 // The cells of one line of comma-separated values: a cell in double quotes may hold commas, and
@@ -74,6 +125,8 @@ std::vector<std::string> splitCsvLine(std::string_view line);
 std::vector<BookSection> readBookTables(std::string_view csv);
 
 inline constexpr std::string_view kSbcp2015BookName = "СБЦП 81-2001-14 (2015)"_w;
+// Where the 2015 book prices lines of communication shorter than its table 17 starts.
+inline constexpr std::string_view kShortLineNote = "СБЦП 81-2001-14, п. 2.5.7"_w;
 
 // СБЦП 81-2001-14 (2015), tables 1-19, followed by tables 2-3 of СБЦП 81-2001-07 (2012), the
 // outdoor lighting that moved there from the gas-supply book; every value as printed.

@@ -1,8 +1,9 @@
 #include "ui/input_panel.h"
 
+#include "common/number_text.h"
 #include "engine/estimate_table.h"
 #include "engine/estimator.h"
-#include "pricebook/price_book.h"
+#include "pricebook/reference_book.h"
 #include "ui/banner_label.h"
 #include "ui/estimate_editor.h"
 #include "ui/estimate_model.h"
@@ -37,12 +38,14 @@ constexpr int kUnitLabelRoom = 130;
 // an unchecked value unknowingly.
 const QString kUncheckedValuesTip = QStringLiteral("значения не сверены со справочником");
 
-// The 2006 book's prices are indexed to the third quarter of 2011; another book's index is
-// whatever the user's current letter states, so its label names no quarter.
-const QString kIndexLabel2006 = QStringLiteral("Индексный коэффициент IIIкв.2011г.");
-const QString kIndexTip2006 =
-    QStringLiteral("Индексный коэффициент по состоянию на 1квартал 2008г.");
-const QString kIndexLabel = QStringLiteral("Индексный коэффициент");
+// The hint's colour: the quantity is outside what the chosen row is priced for.
+const QColor kHintRed(192, 0, 0);
+constexpr int kHintTop = 100;
+constexpr int kHintLeft = 442;
+// The unit label's room ends where "Коэффициент договорной цены" begins.
+constexpr int kUnitRoomEnd = 423 + kUnitLabelRoom;
+constexpr int kUnitTop = 116;
+constexpr int kSwitchHeight = 19;
 
 QComboBox* list(QWidget* parent, const QRect& place, const QColor& text) {
     auto* combo = new ListBox(text, look::kSky, parent);
@@ -132,12 +135,21 @@ void InputPanel::buildFields() {
     m_quantity = field(this, {366, 115, 50, 20}, QStringLiteral("1"));
     m_unit = widgets::label(this, {423, 116, kUnitLabelMinimumWidth, 17}, QStringLiteral("объект"),
                             look::kGrey);
+    // Above the unit, right of the "Количество" label, and beside the unit: hidden until the
+    // quantity leaves the chosen row's range.
+    m_rangeHint = widgets::label(this, {kHintLeft, kHintTop, kUnitRoomEnd - kHintLeft - 1, 14},
+                                 QString(), kHintRed);
+    m_rangeHint->setFont(look::sansFont());
+    m_rangeHint->hide();
+    m_switchButton = new QPushButton(this);
+    m_switchButton->setFont(look::sansFont());
+    m_switchButton->hide();
 
     widgets::label(this, {554, 99, 192, 17}, QStringLiteral("Коэффициент договорной цены"),
                    look::kBlue);
     m_contract = field(this, {559, 114, 50, 20}, QStringLiteral("1"));
 
-    m_indexLabel = widgets::label(this, {762, 100, 227, 17}, kIndexLabel2006, look::kBlue);
+    m_indexLabel = widgets::label(this, {762, 100, 227, 17}, QString(), look::kBlue);
     nameIndexCoefficient();
     m_index = field(this, {762, 114, 50, 20}, QStringLiteral("3.27"));
 }
@@ -148,9 +160,8 @@ void InputPanel::fillSections() {
 }
 
 void InputPanel::nameIndexCoefficient() {
-    const bool is2006 = dynamic_cast<const PriceBook*>(m_book) != nullptr;
-    m_indexLabel->setText(is2006 ? kIndexLabel2006 : kIndexLabel);
-    m_indexLabel->setToolTip(is2006 ? kIndexTip2006 : QString());
+    m_indexLabel->setText(toQString(m_book->indexCoefficientLabel()));
+    m_indexLabel->setToolTip(toQString(m_book->indexCoefficientTip()));
 }
 
 void InputPanel::setBook(const ReferenceBook& book) {
@@ -219,6 +230,8 @@ void InputPanel::connectReactions() {
     // the one the field shows.
     for (NumberField* field : {m_quantity, m_index, m_contract})
         connect(field, &QLineEdit::textChanged, this, &InputPanel::passFields);
+    connect(m_quantity, &QLineEdit::textChanged, this, &InputPanel::quantityTyped);
+    connect(m_switchButton, &QPushButton::clicked, this, &InputPanel::switchRow);
     connect(m_buttons->addButton(), &QPushButton::clicked, this, &InputPanel::addRow);
     connect(m_buttons->deleteButton(), &QPushButton::clicked, this, &InputPanel::deleteRow);
     // Enter in a field adds the work, as the add button does.
@@ -281,13 +294,11 @@ void InputPanel::chooseSection(int section) {
         const QSignalBlocker quiet(m_items);
         m_items->clear();
         m_itemTexts.clear();
-        // Only the 2006 book has values of its own making; the others are as printed.
-        const auto* book2006 = dynamic_cast<const PriceBook*>(m_book);
         for (const std::string& item : m_book->items(section)) {
             const int index = static_cast<int>(m_itemTexts.size());
             m_itemTexts.push_back(item);
             m_items->addItem(toQString(item));
-            if (book2006 && book2006->valueSource(section, index) == ValueSource::Supplied)
+            if (!m_book->valuesChecked(section, index))
                 m_items->setItemData(index, kUncheckedValuesTip, Qt::ToolTipRole);
         }
         m_items->setCurrentIndex(m_itemTexts.empty() ? -1 : 0);
@@ -309,15 +320,135 @@ void InputPanel::lookUp(int item) {
     m_estimator->chooseItem(m_section, item, selectedItemText());
     // The closed list shows the chosen item's mark too.
     m_items->setToolTip(m_items->itemData(item, Qt::ToolTipRole).toString());
-    const QString unit = toQString(m_estimator->unitLabel());
+    showRangeHint();
+}
+
+void InputPanel::placeUnit(const QString& unit, int room) {
     // The label widens for the longer units rather than cut them, as far as the next label; a
     // unit longer still (one of the 2015 book's) is shortened there and shown whole as a tip.
     const int needed = m_unit->fontMetrics().horizontalAdvance(unit) + 2;
-    const bool fits = needed <= kUnitLabelRoom;
-    m_unit->setText(fits ? unit
-                         : m_unit->fontMetrics().elidedText(unit, Qt::ElideRight, kUnitLabelRoom));
+    const bool fits = needed <= room;
+    m_unit->setText(fits ? unit : m_unit->fontMetrics().elidedText(unit, Qt::ElideRight, room));
     m_unit->setToolTip(fits ? QString() : unit);
-    m_unit->setFixedWidth(std::clamp(needed, kUnitLabelMinimumWidth, kUnitLabelRoom));
+    m_unit->setFixedWidth(std::clamp(needed, std::min(kUnitLabelMinimumWidth, room), room));
+}
+
+QString InputPanel::itemNumber(int item) const {
+    // The number the item's text begins with ("1.6.", "14. 6", "4.12"), else its place.
+    const std::string& text = m_itemTexts.at(static_cast<std::size_t>(item));
+    std::string number;
+    for (const char c : text) {
+        if ((c >= '0' && c <= '9') || c == '.')
+            number += c;
+        else if (c != ' ')
+            break;
+    }
+    while (!number.empty() && number.back() == '.')
+        number.pop_back();
+    if (number.find('.') == std::string::npos)
+        number = std::to_string(m_section + 1) + "." + std::to_string(item + 1);
+    return QStringLiteral("п. ") + QString::fromStdString(number);
+}
+
+void InputPanel::showRangeHint() {
+    m_switchTarget.reset();
+    const QString unit = toQString(m_estimator->unitLabel());
+    const int item = m_items->currentIndex();
+    const ItemScale* scale = m_book->scale(m_section, item);
+    const std::optional<double> quantity = m_quantity->number();
+    const bool outside =
+        scale && quantity && scale->quantityIsIndicator() && !scale->range.contains(*quantity);
+    placeUnit(unit, kUnitLabelRoom);
+    if (!outside) {
+        m_rangeHint->hide();
+        m_switchButton->hide();
+        return;
+    }
+    const std::vector<ItemScale>& scales = m_book->scales(m_section);
+    const auto current = static_cast<std::size_t>(item);
+    const std::optional<std::size_t> holding = itemHolding(scales, current, *quantity, false);
+    const QString range = toQString(scale->range.text());
+    const QString amount = QString::fromStdString(numberToText(*quantity));
+    QString tip =
+        QStringLiteral("Количество %1 вне диапазона %2 (%3).").arg(amount, itemNumber(item), range);
+    std::optional<std::size_t> target = holding;
+    if (holding) {
+        m_rangeHint->setText(QStringLiteral("вне диапазона"));
+        tip += QStringLiteral(" Его диапазон — у %1 (%2).")
+                   .arg(itemNumber(static_cast<int>(*holding)),
+                        toQString(scales[*holding].range.text()));
+        if (!scales[*holding].quantityIsIndicator())
+            tip += QStringLiteral(" Там цена за объект: количество станет 1.");
+    } else {
+        // Beyond the group's table: its first or last row is the one to price by.
+        const bool below = scale->range.isBelow(*quantity);
+        const std::size_t edge = below ? scale->groupFirst : scale->groupLast;
+        const bool extrapolated = m_estimator->cost().extrapolation() && edge == current;
+        m_rangeHint->setText(extrapolated ? QStringLiteral("экстраполяция")
+                                          : QStringLiteral("за пределами таблицы"));
+        tip += extrapolated ? QStringLiteral(" Цена экстраполируется: превышение учитывается с "
+                                             "коэффициентом 0,6.")
+                            : QStringLiteral(" Ни одна строка таблицы его не включает.");
+        if (edge != current && scales[edge].quantityIsIndicator())
+            target = edge;
+    }
+    m_rangeHint->setToolTip(tip);
+    // The button goes above the unit, right of "Количество"; the hint beside the unit when the
+    // unit leaves room for it, else above when the button leaves that free.
+    if (target) {
+        m_switchTarget = static_cast<int>(*target);
+        m_switchButton->setText(QStringLiteral("Перейти к ") + itemNumber(*m_switchTarget));
+        m_switchButton->setToolTip(tip);
+        const int buttonWidth =
+            m_switchButton->fontMetrics().horizontalAdvance(m_switchButton->text()) + 12;
+        m_switchButton->setGeometry(kHintLeft, kHintTop - 4,
+                                    std::min(buttonWidth, kUnitRoomEnd - kHintLeft), kSwitchHeight);
+        m_switchButton->show();
+    } else {
+        m_switchButton->hide();
+    }
+    const int hintWidth = m_rangeHint->fontMetrics().horizontalAdvance(m_rangeHint->text()) + 2;
+    const int besideUnit = m_unit->x() + m_unit->width() + 4;
+    if (besideUnit + hintWidth <= kUnitRoomEnd)
+        m_rangeHint->setGeometry(besideUnit, kUnitTop, kUnitRoomEnd - besideUnit, 17);
+    else if (!target)
+        m_rangeHint->setGeometry(kHintLeft, kHintTop, kUnitRoomEnd - kHintLeft, 14);
+    m_rangeHint->setVisible(besideUnit + hintWidth <= kUnitRoomEnd || !target);
+}
+
+void InputPanel::switchRow() {
+    if (!m_switchTarget)
+        return;
+    const int target = *m_switchTarget;
+    const ItemScale* scale = m_book->scale(m_section, target);
+    m_items->setCurrentIndex(target);
+    // A row priced per object counts objects: the size typed for the other row is not one.
+    if (scale && !scale->quantityIsIndicator())
+        m_quantity->setText(QStringLiteral("1"));
+}
+
+void InputPanel::quantityTyped() {
+    const std::optional<double> quantity = m_quantity->number();
+    const int item = m_items->currentIndex();
+    const ItemScale* scale = m_book->scale(m_section, item);
+    if (m_rowByQuantity && quantity && scale && scale->quantityIsIndicator() &&
+        !scale->range.contains(*quantity)) {
+        const std::vector<ItemScale>& scales = m_book->scales(m_section);
+        std::optional<std::size_t> target =
+            itemHolding(scales, static_cast<std::size_t>(item), *quantity, true);
+        if (!target && !itemHolding(scales, static_cast<std::size_t>(item), *quantity, false)) {
+            // Beyond the table: the row at its end, whose price extrapolation continues.
+            const std::size_t edge =
+                scale->range.isBelow(*quantity) ? scale->groupFirst : scale->groupLast;
+            if (scales[edge].quantityIsIndicator())
+                target = edge;
+        }
+        if (target && static_cast<int>(*target) != item) {
+            m_items->setCurrentIndex(static_cast<int>(*target)); // looks up and shows the hint
+            return;
+        }
+    }
+    showRangeHint();
 }
 
 void InputPanel::addRow() {
@@ -328,8 +459,30 @@ void InputPanel::addRow() {
         }
         return;
     }
-    if (m_editor ? m_editor->add() : m_estimator->add())
-        static_cast<EstimateGrid*>(m_grid)->bringIntoView(m_model->rowCount() - 1);
+    // An additional work is a share of the rows above, or of the one selected if the user says.
+    std::optional<std::size_t> base;
+    if (m_estimator->cost().share()) {
+        const std::optional<std::size_t> selected = selectedRow();
+        const std::size_t rows = static_cast<std::size_t>(m_model->rowCount());
+        if (selected && m_askShareBase) {
+            const QString text = QStringLiteral("Начислить «%1» на стоимость выбранной строки %2?\n"
+                                                "«Нет» — на сумму строк 1–%3 выше.")
+                                     .arg(toQString(selectedItemText()))
+                                     .arg(*selected + 1)
+                                     .arg(rows);
+            if (m_askShareBase(text))
+                base = selected;
+        }
+    }
+    m_estimator->setShareBase(base);
+    const bool withComplexity = !m_estimator->cost().complexity().empty();
+    if (!(m_editor ? m_editor->add() : m_estimator->add()))
+        return;
+    static_cast<EstimateGrid*>(m_grid)->bringIntoView(m_model->rowCount() - 1);
+    if (withComplexity) {
+        m_estimator->setComplexity({});
+        emit complexityUsed();
+    }
 }
 
 void InputPanel::deleteRow() {

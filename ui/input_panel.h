@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace vertix {
@@ -74,6 +76,23 @@ public:
     QTableView* grid() const { return m_grid; }
     TableButtonsPanel* buttonsPanel() const { return m_buttons; }
 
+    // With it on, the row of the item's group whose range holds the quantity is chosen as the
+    // user types it; off (the start), the chosen row stays and the hint offers the switch.
+    void setRowByQuantity(bool on) { m_rowByQuantity = on; }
+    bool rowByQuantity() const { return m_rowByQuantity; }
+    // The hint beside the unit: shown when the quantity lies outside the chosen row's range,
+    // with the switch to the row whose range holds it. Called again when the pricing changes.
+    void showRangeHint();
+    QLabel* rangeHint() const { return m_rangeHint; }
+    QPushButton* switchButton() const { return m_switchButton; }
+    // The item the switch button goes to; no value while it is hidden.
+    std::optional<int> switchTarget() const { return m_switchTarget; }
+
+    // Asked before an additional work is added while a row is selected: whether the work is a
+    // share of that row (true) rather than of the sum of the rows above.
+    using ShareQuestion = std::function<bool(const QString& text)>;
+    void setShareQuestion(ShareQuestion ask) { m_askShareBase = std::move(ask); }
+
     static inline const QString kAddText = QStringLiteral("Добавить в таблицу");
     static inline const QString kReplaceText = QStringLiteral("Заменить в таблице");
 
@@ -101,7 +120,16 @@ private:
     void deleteRow();
     void buildGridCommands();
     void requestEdit();
+    void quantityTyped();
+    void switchRow();
+    QString itemNumber(int item) const;
+    void placeUnit(const QString& unit, int room);
 
+signals:
+    // A row was added with the complexity coefficients chosen for it, which then go.
+    void complexityUsed();
+
+private:
     const ReferenceBook* m_book;
     Estimator* m_estimator = nullptr;
     EstimateEditor* m_editor = nullptr;
@@ -121,7 +149,12 @@ private:
     NumberField* m_index = nullptr;
     QLabel* m_unit = nullptr;
     QLabel* m_indexLabel = nullptr;
+    QLabel* m_rangeHint = nullptr;
+    QPushButton* m_switchButton = nullptr;
     QTableView* m_grid = nullptr;
+    std::optional<int> m_switchTarget;
+    bool m_rowByQuantity = false;
+    ShareQuestion m_askShareBase;
 };
 
 // The system's name of the input panel.

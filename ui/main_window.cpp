@@ -1,17 +1,20 @@
 #include "ui/main_window.h"
 
 #include "common/number_entry.h"
+#include "common/number_text.h"
 #include "documents/document_builder.h"
 #include "documents/document_template.h"
 #include "documents/estimate_file.h"
 #include "documents/estimate_requisites.h"
 #include "documents/estimate_sheet.h"
+#include "engine/complexity.h"
 #include "engine/estimate_table.h"
 #include "pricebook/price_book.h"
 #include "pricebook/price_justification.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
 #include "ui/book_menu.h"
+#include "ui/complexity_dialog.h"
 #include "ui/estimate_editor.h"
 #include "ui/estimate_printing.h"
 #include "ui/help_window.h"
@@ -19,6 +22,7 @@
 #include "ui/licence_window.h"
 #include "ui/look.h"
 #include "ui/main_menu.h"
+#include "ui/method_menu.h"
 #include "ui/number_field.h"
 #include "ui/platform.h"
 #include "ui/pricing_choice.h"
@@ -41,6 +45,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -219,6 +224,9 @@ MainWindow::MainWindow(Platform& platform)
     auto* enter = new EnterPressesButtons(this);
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(enter);
+    const MethodChoice method = rememberedMethodChoice();
+    applyMethod(method);
+    m_methodMenu->showChoice(method);
     // Start-up step: everything is built, so the first section may now be chosen with all its
     // reactions.
     m_inputPanel->chooseSection(0);
@@ -247,6 +255,8 @@ void MainWindow::buildFrame() {
     m_bookMenu = new BookMenu(menuBar(), bookNames(), this);
     connect(m_bookMenu, &BookMenu::bookChosen, this, &MainWindow::chooseBook);
     connect(m_bookMenu, &BookMenu::vatRateChosen, this, &MainWindow::chooseVatRate);
+    m_methodMenu = new MethodMenu(menuBar(), this);
+    connect(m_methodMenu, &MethodMenu::choiceChanged, this, &MainWindow::chooseMethod);
 
     auto* client = new QWidget(this);
     client->setMinimumSize(kClientSize);
@@ -298,6 +308,12 @@ void MainWindow::buildPanels() {
     m_resultsPanel = new ResultsPanel(*m_estimator, m_platform, centralWidget());
     m_resultsPanel->setGeometry(10, 440, 993, 105);
     m_inputPanel->attach(*m_estimator);
+    m_inputPanel->setShareQuestion([this](const QString& text) {
+        return m_platform.askYesNo(this, text, QStringLiteral("Дополнительные работы"));
+    });
+    connect(m_inputPanel, &InputPanel::complexityUsed, this, &MainWindow::showComplexity);
+    connect(m_resultsPanel->coefficientsButton(), &QPushButton::clicked, this,
+            &MainWindow::chooseComplexity);
     // The strip lies under the results panel's lower edge in the window's order of painting.
     m_strip->lower();
 }
@@ -317,6 +333,8 @@ void MainWindow::buildEngine() {
     };
     m_estimator =
         std::make_unique<Estimator>(m_priceBook->coefficientTable(), std::move(notifications));
+    // Priced by the book itself, so that its scales (ranges, fixed prices, shares) apply.
+    m_estimator->setBook(*m_priceBook);
 }
 
 void MainWindow::buildDocumentBuilder() {
@@ -426,7 +444,7 @@ void MainWindow::chooseLayout(SheetLayout layout) {
     rememberSheetLayout(layout);
 }
 
-const ReferenceBook& MainWindow::referenceBook(int book) {
+const ReferenceBook& MainWindow::referenceBook(Book book) {
     if (book != k2015Book)
         return *m_priceBook;
     if (!m_book2015)
@@ -440,6 +458,38 @@ void MainWindow::applyBook(int book) {
     m_estimator->setBook(chosen);
     m_inputPanel->setBook(chosen);
     m_builder->setTemplate(filledTemplate());
+}
+
+void MainWindow::applyMethod(const MethodChoice& choice) {
+    m_estimator->setExtrapolation(choice.extrapolate);
+    m_inputPanel->setRowByQuantity(choice.chooseRowByQuantity);
+}
+
+void MainWindow::chooseMethod(const MethodChoice& choice) {
+    applyMethod(choice);
+    m_methodMenu->showChoice(choice);
+    rememberMethodChoice(choice);
+    m_inputPanel->showRangeHint();
+}
+
+void MainWindow::chooseComplexity() {
+    ComplexityDialog dialog(m_estimator->cost().complexity(), rememberedCoefficients(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_estimator->setComplexity(dialog.coefficients());
+    rememberCoefficients(dialog.knownAfter());
+    showComplexity();
+}
+
+void MainWindow::showComplexity() {
+    // The button says which factor the next row gets, until the row takes it.
+    const std::vector<ComplexityCoefficient>& list = m_estimator->cost().complexity();
+    QPushButton* button = m_resultsPanel->coefficientsButton();
+    button->setText(list.empty()
+                        ? QStringLiteral("Коэффициенты")
+                        : QStringLiteral("Коэффициенты\nK=") +
+                              QString::fromStdString(numberToText(combineComplexity(list))));
+    button->setToolTip(complexityText(list));
 }
 
 void MainWindow::applyVatRate(VatRate rate) {

@@ -8,6 +8,7 @@
 #include "engine/estimator.h"
 #include "engine/vat_rate.h"
 #include "ui/document_services.h"
+#include "ui/pricing_choice.h"
 
 #include <QMainWindow>
 
@@ -28,6 +29,7 @@ namespace vertix {
 
 class BookMenu;
 class MainMenu;
+class MethodMenu;
 class ReferenceBook;
 class TabulatedBook;
 class Platform;
@@ -63,6 +65,7 @@ public:
     LicenceWindow* licenceWindow() const { return m_licenceWindow; }
     MainMenu* mainMenu() const { return m_menu; }
     BookMenu* bookMenu() const { return m_bookMenu; }
+    MethodMenu* methodMenu() const { return m_methodMenu; }
     QLabel* decorativeStrip() const { return m_strip; }
     const Estimator& estimator() const { return *m_estimator; }
     const EstimateTable& estimate() const { return m_estimator->table(); }
@@ -74,13 +77,17 @@ public:
     enum Book { k2006Book = 0, k2015Book = 1 };
     static const QStringList& bookNames();
     // The book the next rows are priced by; its name is what a document names.
-    int book() const { return m_book; }
+    Book book() const { return m_book; }
     std::string_view bookName() const { return m_estimator->bookName(); }
 
     // As the menus do: each choice is remembered for the next start. Choosing a book fills the
     // lists from it and runs the section-chosen step; the rows in the estimate stay as they are.
     void chooseBook(int book);
     void chooseVatRate(VatRate rate);
+    // The switches of the "Расчёт" menu, remembered for the next start.
+    void chooseMethod(const MethodChoice& choice);
+    // Opens the dialog of the complexity coefficients of the next row.
+    void chooseComplexity();
 
     // The requisites of the estimate, kept in its settings (and so in its file): they fill
     // "Отчет.doc", the PDF, the print and the workbook. "Реквизиты сметы…" edits them and
@@ -136,8 +143,10 @@ private:
     void buildPrinting();
     void menuClicked(int item);
     void applyBook(int book);
+    void applyMethod(const MethodChoice& choice);
+    void showComplexity();
     void applyVatRate(VatRate rate);
-    const ReferenceBook& referenceBook(int book);
+    const ReferenceBook& referenceBook(Book book);
     void rememberChoice() const;
     void loadEstimate();
     // Saves to the estimate's own file, or as before (the folder's "Vertix.vtx") for a new one.
@@ -170,7 +179,7 @@ private:
     std::unique_ptr<PriceBook> m_priceBook;
     // Made when first chosen: a start with the 2006 book reads none of its data.
     std::unique_ptr<TabulatedBook> m_book2015;
-    int m_book = k2006Book;
+    Book m_book = k2006Book;
     std::unique_ptr<Estimator> m_estimator;
     QtDocumentTimer m_timer;
     std::unique_ptr<DocumentWriter> m_writer;
@@ -186,6 +195,7 @@ private:
     MainMenu* m_menu = nullptr;
     EstimatePrinting* m_printing = nullptr;
     BookMenu* m_bookMenu = nullptr;
+    MethodMenu* m_methodMenu = nullptr;
     QLabel* m_strip = nullptr;
     EstimateEditor* m_editor = nullptr;
     QMenu* m_editMenu = nullptr;

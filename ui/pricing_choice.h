@@ -2,7 +2,9 @@
 
 #include "engine/vat_rate.h"
 
+#include <QList>
 #include <QSettings>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -33,5 +35,27 @@ std::unique_ptr<QSettings> userSettings();
 // gives the first book and 18 %.
 PricingChoice rememberedPricingChoice(const QStringList& bookNames);
 void rememberPricingChoice(const PricingChoice& choice, const QStringList& bookNames);
+
+// The switches of the "Расчёт" menu, kept in the same settings file; both off on a fresh
+// install.
+struct MethodChoice {
+    bool chooseRowByQuantity = false;
+    bool extrapolate = false;
+
+    friend bool operator==(const MethodChoice&, const MethodChoice&) = default;
+};
+MethodChoice rememberedMethodChoice();
+void rememberMethodChoice(const MethodChoice& choice);
+
+// The complexity coefficients the user has named so far, as "name", value pairs, to pick from
+// again; in the order first used.
+struct NamedCoefficient {
+    QString name;
+    double value = 1.0;
+
+    friend bool operator==(const NamedCoefficient&, const NamedCoefficient&) = default;
+};
+QList<NamedCoefficient> rememberedCoefficients();
+void rememberCoefficients(const QList<NamedCoefficient>& coefficients);
 
 } // namespace vertix

@@ -66,10 +66,9 @@ void ResultsPanel::buildButtons() {
         new GradientProgressBar(kProgressMaximum, look::kSky, look::kSky, look::kNavy, this);
     m_progressBar->setGeometry(5, 60, 505, 35);
 
-    // The coefficients have no window of their own; the button is shown but stays disabled.
+    // Opens the complexity coefficients of the next row; the main window connects it.
     m_coefficientsButton =
         widgets::button(this, {525, 60, 105, 35}, QStringLiteral("Коэффициенты"));
-    m_coefficientsButton->setEnabled(false);
 }
 
 void ResultsPanel::buildValues() {

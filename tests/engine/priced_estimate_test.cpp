@@ -66,14 +66,20 @@ TEST(PricedEstimate, LookupsOnTheRealMatrix) {
     }
 }
 
-TEST(PricedEstimate, AdditionalWorksCostNothing) {
+// Priced by the book, an additional work is a share of the rows above it, never the empty
+// "с=(+х1)х3.27х1x1" of an item without coefficients.
+TEST(PricedEstimate, AdditionalWorksCostTheirShareOfTheRowsAbove) {
     PricedEstimate e;
+    e.estimator.setBook(e.book);
+    e.choose(0, 0);
+    ASSERT_TRUE(e.estimator.add());
     e.choose(18, 3);
     ASSERT_TRUE(e.estimator.add());
-    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kFormulaColumn, 0),
-              std::string("с=(+х1)х3.27х1x1"_w));
-    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kCostColumn, 0), "0");
-    EXPECT_EQ(e.estimator.sharedValues().text(kVatTotalName), "0");
+    // 0.15 * 34.59006 = 5.188509
+    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kFormulaColumn, 1),
+              std::string("с=0.15х(34.59006: стр. 1)"_w));
+    EXPECT_EQ(e.estimator.table().cell(EstimateTable::kCostColumn, 1), "5.18851");
+    EXPECT_EQ(e.estimator.sharedValues().text(kTotalName), "39778.57");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pricebook/price_book.h"
 
 #include "common/cp1251.h"
+#include "common/number_text.h"
 #include "common/text_list.h"
 #include "pricebook/reference_book.h"
 #include "resources/resources.h"
@@ -461,6 +462,7 @@ struct ItemRange {
     std::string object;
     std::optional<double> from;
     std::optional<double> to;
+    bool fromIncluded = false; // "от"; "св." and "свыше" leave the lower end out
 };
 
 std::optional<ItemRange> rangeOf(const std::string& utf8Text) {
@@ -482,7 +484,8 @@ std::optional<ItemRange> rangeOf(const std::string& utf8Text) {
     };
     const std::string before = std::regex_replace(last.prefix().str(), number, "");
     return ItemRange{before + "|" + last.suffix().str(),
-                     last[1].matched ? value(last[1]) : value(last[3]), value(last[2])};
+                     last[1].matched ? value(last[1]) : value(last[3]), value(last[2]),
+                     last.str().starts_with("от")};
 }
 
 // One priced item of a table, in order.
@@ -600,6 +603,131 @@ TEST(ItemRanges, SuppliedItemsPricedPerSizeNameTheirMeasure) {
                 return text.find(m) != std::string::npos;
             })) << text;
         }
+}
+
+// The scales the books carry: every item's range and group as its own text states them.
+TEST(ItemScales, EveryItemsRangeAndGroupAreThoseItsTextStates) {
+    const PriceBook book2006;
+    const TabulatedBook book2015 = makeSbcp2015Book();
+    // Texts whose range no reader should take at its word: "до 174. " (the book's 17 and a
+    // stray "4. ") and "до 2 млн. нм3/ч" (a capacity in millions, not the item's quantity).
+    const std::vector<std::string> unreadable = {"2006 1.3", "2015 1.20"};
+    int ranged = 0;
+    for (const auto& [name, book] :
+         {std::pair<std::string, const ReferenceBook*>{"2006", &book2006}, {"2015", &book2015}}) {
+        for (long long section = 0; section < static_cast<long long>(book->sections().size());
+             ++section) {
+            const std::vector<std::string>& items = book->items(section);
+            const std::vector<ItemScale>& scales = book->scales(section);
+            ASSERT_EQ(scales.size(), items.size());
+            std::optional<ItemRange> previous;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const std::string label =
+                    name + " " + std::to_string(section + 1) + "." + std::to_string(i + 1);
+                SCOPED_TRACE(label + ": " + utf8(items[i]));
+                const std::optional<ItemRange> expected = rangeOf(utf8(items[i]));
+                const ItemScale& scale = scales[i];
+                // An item shares the group of the one before when both name a range of the
+                // same object (the text before the range).
+                const auto object = [](const std::optional<ItemRange>& r) {
+                    return r->object.substr(0, r->object.find('|'));
+                };
+                const bool joins =
+                    i > 0 && expected && previous && object(expected) == object(previous);
+                EXPECT_EQ(scale.groupFirst, joins ? scales[i - 1].groupFirst : i);
+                EXPECT_GE(scale.groupLast, i);
+                EXPECT_EQ(scales[scale.groupLast].groupFirst, scale.groupFirst);
+                previous = expected;
+                if (std::find(unreadable.begin(), unreadable.end(), label) != unreadable.end()) {
+                    EXPECT_EQ(scale.reading, RangeReading::Unreadable);
+                    continue;
+                }
+                if (!expected) {
+                    EXPECT_EQ(scale.reading, RangeReading::None);
+                    continue;
+                }
+                ASSERT_EQ(scale.reading, RangeReading::Read);
+                ++ranged;
+                EXPECT_EQ(scale.range.lower.has_value(), expected->from.has_value());
+                if (scale.range.lower && expected->from) {
+                    EXPECT_EQ(scale.range.lower->value, *expected->from);
+                    EXPECT_EQ(scale.range.lower->included, expected->fromIncluded);
+                }
+                EXPECT_EQ(scale.range.upper.has_value(), expected->to.has_value());
+                if (scale.range.upper && expected->to) {
+                    EXPECT_EQ(scale.range.upper->value, *expected->to);
+                    EXPECT_TRUE(scale.range.upper->included);
+                }
+            }
+        }
+    }
+    EXPECT_GT(ranged, 200);
+}
+
+// Which items hold their price beyond the boundary, are additional works or carry a note.
+TEST(ItemScales, FixedPricesSharesAndNotesAreWhereTheBooksPrintThem) {
+    const PriceBook book2006;
+    const TabulatedBook book2015 = makeSbcp2015Book();
+    std::vector<std::string> held;
+    std::vector<std::string> shares;
+    std::vector<std::string> notes;
+    for (const auto& [name, book] :
+         {std::pair<std::string, const ReferenceBook*>{"2006", &book2006}, {"2015", &book2015}})
+        for (long long section = 0; section < static_cast<long long>(book->sections().size());
+             ++section) {
+            const std::vector<ItemScale>& scales = book->scales(section);
+            for (std::size_t i = 0; i < scales.size(); ++i) {
+                const std::string label =
+                    name + " " + std::to_string(section + 1) + "." + std::to_string(i + 1);
+                if (scales[i].pricing == QuantityPricing::HeldPrice)
+                    held.push_back(label);
+                if (scales[i].pricing == QuantityPricing::Share)
+                    shares.push_back(label + " " + numberToText(scales[i].share));
+                if (scales[i].belowRangeFactor != 0)
+                    notes.push_back(label + " " + numberToText(scales[i].belowRangeFactor));
+            }
+        }
+    // 197.528 = 82.528 + 0.115 * 1000, 76.199 = 58.295 + 2.238 * 8, 495.483 = 107.483 + 19.4 * 20:
+    // each is its neighbour's price at the boundary.
+    EXPECT_EQ(held, (std::vector<std::string>{"2015 8.6", "2015 10.3", "2015 16.5"}));
+    EXPECT_EQ(shares, (std::vector<std::string>{"2006 19.1 0.05", "2006 19.2 0.05",
+                                                "2006 19.3 0.05", "2006 19.4 0.15", "2006 19.5 0.1",
+                                                "2006 19.6 0.03", "2006 19.7 0.03"}));
+    // The one-cable and two-cable lines start at 0.1 km.
+    EXPECT_EQ(notes, (std::vector<std::string>{"2015 17.1 0.4", "2015 17.7 0.4"}));
+}
+
+TEST(ItemScales, ReadTheRangeWordsAndTheirEnds) {
+    const struct {
+        std::string_view text;
+        const char* range; // as QuantityRange::text writes it, UTF-8; "" for none
+        RangeReading reading;
+    } cases[] = {
+        {"1.1. Газооборудование мощностью, мВт до 1,7"_w, "до 1,7", RangeReading::Read},
+        {"4.1 Газооборудование домов от 5 до 10"_w, "от 5 до 10", RangeReading::Read},
+        {"1.2 Газооборудование, МВт свыше 1,7 до 8"_w, "св. 1,7 до 8", RangeReading::Read},
+        {"17.12 Освещение тоннелей протяженностью, м свыше 600"_w, "св. 600", RangeReading::Read},
+        {"9.1 Эстакада, м от 15 до 100 м"_w, "от 15 до 100", RangeReading::Read},
+        {"6.8 прим.11 опор, км до 5,0 когда количество типоразмеров опор более 2-х"_w, "до 5",
+         RangeReading::Read},
+        {"16.2 Кабельная линия напряжением до 1,0 кВ, длиной, км от 0,1 до 1"_w, "от 0,1 до 1",
+         RangeReading::Read},
+        {"1.3. Газооборудование, мВт св. 8 до 174. "_w, "св. 8", RangeReading::Unreadable},
+        {"1.14. Газооборудование лабораторий"_w, "", RangeReading::None},
+        {"навес - 15%"_w, "", RangeReading::None},
+    };
+    for (const auto& c : cases) {
+        const RangeText read = readRangeText(c.text);
+        EXPECT_EQ(read.reading, c.reading) << utf8(c.text);
+        if (read.reading != RangeReading::None) {
+            EXPECT_EQ(utf8(read.range.text()), c.range) << utf8(c.text);
+        }
+    }
+    QuantityRange over{RangeEnd{1.7, false}, RangeEnd{8, true}};
+    EXPECT_FALSE(over.contains(1.7));
+    EXPECT_TRUE(over.isBelow(1.7));
+    EXPECT_TRUE(over.contains(8));
+    EXPECT_TRUE(over.isAbove(8.000001));
 }
 
 } // namespace

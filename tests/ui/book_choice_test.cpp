@@ -149,7 +149,7 @@ void BookChoiceTest::menusFollowFileAndStartOnTheDefaults() {
     for (QAction* action : m_window->menuBar()->actions())
         titles << action->text();
     QCOMPARE(titles, (QStringList{"Файл", "Правка", "Справочник", "НДС", "О программе",
-                                  "Лицензионное соглашение"}));
+                                  "Лицензионное соглашение", "Расчёт"}));
 
     BookMenu& menu = *m_window->bookMenu();
     QStringList books, rates;
@@ -336,7 +336,7 @@ void BookChoiceTest::choicesAreRememberedAcrossARestart() {
     startWindow();
     QVERIFY(m_window->bookMenu()->bookAction(MainWindow::k2015Book)->isChecked());
     QVERIFY(m_window->bookMenu()->vatAction(VatRate::Percent22)->isChecked());
-    QCOMPARE(m_window->book(), int(MainWindow::k2015Book));
+    QCOMPARE(m_window->book(), MainWindow::k2015Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent22);
     QCOMPARE(input().sectionList()->count(), 21);
     QCOMPARE(input().itemList()->currentText(),
@@ -363,7 +363,7 @@ void BookChoiceTest::choicesAreRememberedAcrossARestart() {
     chooseBook(MainWindow::k2015Book);
     m_settings = std::make_unique<test::TemporarySettings>();
     startWindow();
-    QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
+    QCOMPARE(m_window->book(), MainWindow::k2006Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
 }
 
@@ -374,7 +374,7 @@ void BookChoiceTest::unknownRememberedValuesGiveTheDefaults() {
         settings.setValue("pricing/vat", 19);
     }
     startWindow();
-    QCOMPARE(m_window->book(), int(MainWindow::k2006Book));
+    QCOMPARE(m_window->book(), MainWindow::k2006Book);
     QCOMPARE(m_window->estimator().vatRate(), VatRate::Percent18);
     QVERIFY(m_window->bookMenu()->vatAction(VatRate::Percent18)->isChecked());
 }

@@ -216,7 +216,7 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
             file = action->menu();
     }
     QCOMPARE(top, (QStringList{"Файл", "Правка", "Справочник", "НДС", "О программе",
-                               "Лицензионное соглашение"}));
+                               "Лицензионное соглашение", "Расчёт"}));
     QVERIFY(file);
     QStringList items;
     QList<int> numbers;

@@ -136,7 +136,7 @@ void MainWindowTest::startUpState() {
         QCOMPARE(box->text(), QString("0"));
     QCOMPARE(results().coefficientLabel()->text(), QString("(П) К=0.5"));
     QVERIFY(!results().printButton()->isEnabled());
-    QVERIFY(!results().coefficientsButton()->isEnabled());
+    QVERIFY(results().coefficientsButton()->isEnabled());
     QCOMPARE(results().progressBar()->position(), 0);
     // No recomputation has run: the totals have no value yet, only the stage code is set.
     QVERIFY(!m_window->sharedValues().text("ИТОГО"_w));

@@ -1,6 +1,7 @@
 // Saves a picture of the main window priced by the 2015 book at 22 % with a few rows, drawn
 // offscreen: the picture the README shows. Run with a temporary XDG_CONFIG_HOME, since the
-// menus remember the choice (see scripts/screenshot-2015-22).
+// menus remember the choice (see scripts/screenshot-2015-22). With "range-hint" after the file
+// name it shows item 1.3 with 100 МВт instead, the quantity outside its range (docs/pricing.md).
 
 #include "fake_platform.h"
 
@@ -24,8 +25,9 @@ using namespace vertix;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_picture OUT.png\n");
+    const bool rangeHint = argc == 3 && QString::fromLocal8Bit(argv[2]) == "range-hint";
+    if (argc != 2 && !rangeHint) {
+        std::fprintf(stderr, "usage: window_picture OUT.png [range-hint]\n");
         return 2;
     }
     applyLook(app);
@@ -53,6 +55,11 @@ int main(int argc, char* argv[]) {
     input.itemList()->setCurrentIndex(1);
     input.quantityField()->selectAll();
     input.quantityField()->insert(QStringLiteral("5"));
+    if (rangeHint) {
+        input.itemList()->setCurrentIndex(2); // 1.3, свыше 8 до 17 МВт
+        input.quantityField()->selectAll();
+        input.quantityField()->insert(QStringLiteral("100"));
+    }
     QApplication::processEvents();
 
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
