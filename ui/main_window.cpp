@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "common/cp1251.h"
 #include "common/number_entry.h"
 #include "common/number_text.h"
 #include "documents/document_builder.h"
@@ -415,6 +416,24 @@ std::vector<std::string> MainWindow::justifications() {
                 finder = std::make_unique<JustificationFinder>(std::vector<const ReferenceBook*>{
                     book2015 ? &referenceBook(k2015Book) : m_priceBook.get()});
             source = finder->find(rows.row(r)[EstimateTable::kItemColumn]);
+        }
+        // The complexity coefficients the row was priced with follow its source, combined
+        // and one by one: "…, Ксл=1.3 (name 1.1, name 1.2)".
+        const std::vector<ComplexityCoefficient> complexity = table.complexityOf(r);
+        if (!complexity.empty()) {
+            if (!source.empty())
+                source += ", ";
+            source.append("Ксл="_w)
+                .append(numberToText(combineComplexity(complexity)))
+                .append(" (");
+            for (std::size_t i = 0; i < complexity.size(); ++i) {
+                if (i > 0)
+                    source += ", ";
+                source.append(complexity[i].name)
+                    .append(" ")
+                    .append(numberToText(complexity[i].value));
+            }
+            source += ')';
         }
         result.push_back(std::move(source));
     }

@@ -187,6 +187,26 @@ TEST(Methodology, ComplexityCoefficientsCombineByTheRule) {
     EXPECT_EQ(both.cell(EstimateTable::kCostColumn), "271.89792");
 }
 
+// A row's coefficients live in its settings: a delete taken back brings them back with the row,
+// and their text reads back to the same names and bits.
+TEST(Methodology, ARowsCoefficientsTravelWithItsSettings) {
+    const std::vector<ComplexityCoefficient> odd{{"Сложность; рельеф=#1"_w, 1.1 + 0.2},
+                                                 {"Стеснённость"_w, 0.1 * 3}};
+    EXPECT_EQ(complexityFromText(complexityText(odd)), odd);
+    EXPECT_TRUE(complexityFromText("").empty());
+    EXPECT_TRUE(complexityFromText("без значения\t").empty());
+
+    MethodEstimate e;
+    e.estimator.setComplexity(odd);
+    e.price(e.book2006, 0, 0, 1, 3.27);
+    EXPECT_EQ(e.estimator.table().complexityOf(0), odd);
+    EstimateTable::RowChange removed;
+    ASSERT_TRUE(e.estimator.remove(0, &removed));
+    EXPECT_TRUE(e.estimator.table().complexityOf(0).empty());
+    e.estimator.undo(removed);
+    EXPECT_EQ(e.estimator.table().complexityOf(0), odd);
+}
+
 // "навес - 15%" and the other additional works cost their share of the rows above, or of one
 // row chosen as the base.
 TEST(Methodology, AdditionalWorksCostTheirShareOfTheRowsAboveOrOfOneRow) {
