@@ -212,7 +212,7 @@ void EstimatePrintingTest::fileMenuOffersTheDocumentCommandsAfterItsItems() {
     QMenu* file = nullptr;
     for (QAction* action : bar->actions()) {
         top << action->text();
-        if (action->data().toInt() == MainMenu::kFile)
+        if (action->data().isValid() && action->data().toInt() == MainMenu::kFile)
             file = action->menu();
     }
     QCOMPARE(top, (QStringList{"Файл", "Правка", "Справочник", "НДС", "О программе",
