@@ -317,7 +317,6 @@ void EstimateTable::appendRow(TextTable::Row row, std::shared_ptr<const KeyValue
     m_table.addRow(std::move(row));
     m_rowSettings.push_back(std::move(settings));
     m_costs.push_back(costOf(m_table, index));
-    m_complexities.emplace_back();
     sumFrom(index);
     if (m_listener)
         m_listener->rowAppended(index);

@@ -24,9 +24,10 @@ Estimator::Estimator(const TextTable& coefficients, Notifications notifications)
 }
 
 void Estimator::chooseItem(long long section, long long item, std::string itemText) {
-    const ReferenceBook* book = m_cost.book();
-    m_source = book ? priceJustification(*book, section, item)
-                    : listedItemJustification(PriceBook::kName, section, itemText);
+    const ReferenceBook& book = m_cost.book();
+    // A bare coefficient table lists no items: its rows are named from the item's text.
+    m_source = book.items(section).empty() ? listedItemJustification(book.name(), section, itemText)
+                                           : priceJustification(book, section, item);
     m_inputs.setSelectedItemText(std::move(itemText));
     m_cost.lookUp(section, item);
 }
