@@ -17,7 +17,7 @@ double combineComplexity(const std::vector<ComplexityCoefficient>& coefficients)
     return raised * lowered;
 }
 
-std::string complexityText(const std::vector<ComplexityCoefficient>& coefficients) {
+std::string complexityListText(const std::vector<ComplexityCoefficient>& coefficients) {
     std::string text;
     for (const ComplexityCoefficient& c : coefficients) {
         if (!text.empty())
@@ -32,7 +32,7 @@ std::string complexityText(const std::vector<ComplexityCoefficient>& coefficient
     return text;
 }
 
-std::vector<ComplexityCoefficient> complexityFromText(std::string_view text) {
+std::vector<ComplexityCoefficient> complexityListFromText(std::string_view text) {
     std::vector<ComplexityCoefficient> coefficients;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

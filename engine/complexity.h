@@ -22,8 +22,8 @@ double combineComplexity(const std::vector<ComplexityCoefficient>& coefficients)
 // A row's coefficients as its settings keep them under kComplexityKey: one line per coefficient,
 // its name, a tab and its value in the shortest form that reads back to the same double.
 inline constexpr std::string_view kComplexityKey = "complexity";
-std::string complexityText(const std::vector<ComplexityCoefficient>& coefficients);
+std::string complexityListText(const std::vector<ComplexityCoefficient>& coefficients);
 // The coefficients of such a text; a line without a readable value is passed over.
-std::vector<ComplexityCoefficient> complexityFromText(std::string_view text);
+std::vector<ComplexityCoefficient> complexityListFromText(std::string_view text);
 
 } // namespace vertix

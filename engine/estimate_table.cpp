@@ -72,14 +72,14 @@ std::optional<TextTable::Row> EstimateTable::priceCurrent(std::string number,
     if (!m_cost.calculate())
         return std::nullopt;
     if (!m_cost.complexity().empty())
-        rowSettings[std::string(kComplexityKey)] = complexityText(m_cost.complexity());
+        rowSettings[std::string(kComplexityKey)] = complexityListText(m_cost.complexity());
     return pricedRow(std::move(number));
 }
 
 std::vector<ComplexityCoefficient> EstimateTable::complexityOf(std::size_t row) const {
     if (row >= m_rowSettings.size())
         return {};
-    return complexityFromText(valueOr(rowSettings(row), kComplexityKey, ""));
+    return complexityListFromText(valueOr(rowSettings(row), kComplexityKey, ""));
 }
 
 bool EstimateTable::add(KeyValues rowSettings, RowChange* change) {

@@ -190,11 +190,15 @@ TEST(Methodology, ComplexityCoefficientsCombineByTheRule) {
 // A row's coefficients live in its settings: a delete taken back brings them back with the row,
 // and their text reads back to the same names and bits.
 TEST(Methodology, ARowsCoefficientsTravelWithItsSettings) {
-    const std::vector<ComplexityCoefficient> odd{{"Сложность; рельеф=#1"_w, 1.1 + 0.2},
-                                                 {"Стеснённость"_w, 0.1 * 3}};
-    EXPECT_EQ(complexityFromText(complexityText(odd)), odd);
-    EXPECT_TRUE(complexityFromText("").empty());
-    EXPECT_TRUE(complexityFromText("без значения\t").empty());
+    // Names with the file's separators, values whose shortest text has 17 digits.
+    std::vector<ComplexityCoefficient> odd(2);
+    odd[0].name.append("Сложность; рельеф=#1"_w);
+    odd[0].value = 1.1 + 0.2;
+    odd[1].name.append("Стеснённость"_w);
+    odd[1].value = 0.1 * 3;
+    EXPECT_EQ(complexityListFromText(complexityListText(odd)), odd);
+    EXPECT_TRUE(complexityListFromText("").empty());
+    EXPECT_TRUE(complexityListFromText("без значения\t").empty());
 
     MethodEstimate e;
     e.estimator.setComplexity(odd);
