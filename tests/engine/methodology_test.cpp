@@ -198,7 +198,7 @@ TEST(Methodology, ARowsCoefficientsTravelWithItsSettings) {
     odd[1].value = 0.1 * 3;
     EXPECT_EQ(complexityListFromText(complexityListText(odd)), odd);
     EXPECT_TRUE(complexityListFromText("").empty());
-    EXPECT_TRUE(complexityListFromText("без значения\t").empty());
+    EXPECT_TRUE(complexityListFromText("no value\t").empty());
 
     MethodEstimate e;
     e.estimator.setComplexity(odd);
