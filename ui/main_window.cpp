@@ -838,7 +838,7 @@ void MainWindow::editRow(std::size_t row) {
         table.cell(EstimateTable::kFormulaColumn, static_cast<long long>(row)).value_or(""));
     std::optional<std::pair<int, int>> place;
     if (book >= 0) {
-        const ReferenceBook& found = referenceBook(static_cast<int>(book));
+        const ReferenceBook& found = referenceBook(static_cast<Book>(book));
         for (std::size_t s = 0; s < found.sections().size() && !place; ++s) {
             const std::vector<std::string>& items = found.items(static_cast<long long>(s));
             const auto it = std::find(items.begin(), items.end(), itemText);
